@@ -103,6 +103,20 @@ std::optional<PrivateKey> ReadPemPrivateKey(ByteView file, const PasswordSource&
     return key ? std::optional<PrivateKey>(PrivateKey(ssl::Own(key))) : std::nullopt;
 }
 
+bool IsPkcs12(ByteView file) {
+    ssl::BioPtr bio = ssl::ReadBio(file);
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(d2i_PKCS12_bio(bio.get(), nullptr),
+                                                           PKCS12_free);
+    ssl::ForgetErrors();
+    return pkcs12 != nullptr;
+}
+
+bool HoldsEncryptedPemKey(ByteView file) {
+    const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+    return text.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != std::string_view::npos ||
+           text.find("Proc-Type: 4,ENCRYPTED") != std::string_view::npos;
+}
+
 Pkcs12Contents ReadPkcs12(ByteView file, const std::string& password) {
     LoadLegacyProvider();
     ssl::BioPtr bio = ssl::ReadBio(file);
