@@ -7,8 +7,9 @@
 namespace varnow::sim {
 
 // A pseudo-terminal in raw mode whose slave side is linked into the simulated-ports folder,
-// so that the tool finds it like a board's port. Unplug removes both; Plug makes a new one
-// under the same link.
+// so that the tool finds it like a board's port. Unplug removes both (the link only while it
+// is still this one's: another board may have come back under its name); Plug makes a new
+// one under the same link, or under the one it was moved to.
 class PtyLink {
 public:
     explicit PtyLink(std::filesystem::path link) : m_link(std::move(link)) {}
@@ -17,6 +18,8 @@ public:
     PtyLink& operator=(const PtyLink&) = delete;
 
     bool Plug(std::string& error);
+    // The link the next Plug makes: a port that comes back under another name.
+    void MoveTo(std::filesystem::path link) { m_link = std::move(link); }
     void Unplug();
     bool plugged() const { return m_master >= 0; }
     int masterFd() const { return m_master; }
@@ -30,6 +33,7 @@ public:
 
 private:
     std::filesystem::path m_link;
+    std::string m_slave;  // the pseudo-terminal the link points to
     int m_master = -1;
 };
 
