@@ -1,6 +1,7 @@
 #include "BoardCommand.h"
 
 #include "PortDiscovery.h"
+#include "RecordsAccess.h"
 #include "Secrets.h"
 #include "link/PortIdentity.h"
 
@@ -43,9 +44,26 @@ int BoardCommand::Execute(CommandContext& context) {
         return *refused;
     }
     int status = kExitSuccess;
+    // The records are opened first; when the database cannot be reached, the records of
+    // this command's writes are kept in the spool (and the earlier spooled ones wait).
+    std::unique_ptr<platform::RecordKeeper> records;
+    if (Writes()) {
+        records = RecordsOf(context, status);
+        if (!records) {
+            return status;
+        }
+        if (records->Open()) {
+            records->SendSpool();
+        }
+    }
     const std::unique_ptr<BoardAccess> board = OpenChosenBoard(context, status);
     if (!board) {
         return status;
+    }
+    std::optional<CliRecorder> recorder;
+    if (records) {
+        recorder.emplace(context, *records);
+        board->session().SetRecorder(&*recorder);
     }
     CliOutput::Fields fields{{"port", Json(board->portName())}};
     const auto connect = board->Run<ConnectOperation>(board->portName(), TakesBootLoader());

@@ -22,6 +22,8 @@ protected:
     virtual std::optional<int> Prepare(CommandContext&) { return std::nullopt; }
     // A board in its boot loader is what the command wants (a firmware upgrade).
     virtual bool TakesBootLoader() const { return false; }
+    // The command writes to the board: each write it makes is put on record.
+    virtual bool Writes() const { return false; }
     // The command's work on the identified board: its end, reported.
     virtual int OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) = 0;
 };

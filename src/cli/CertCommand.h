@@ -38,6 +38,9 @@ public:
     }
     void Define(CLI::App& command) override;
 
+protected:
+    bool Writes() const override { return true; }
+
 private:
     std::optional<int> Prepare(CommandContext& context) override;
     int OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) override;
@@ -56,6 +59,9 @@ public:
                "(the certificate's report is shown and must be confirmed)";
     }
     void Define(CLI::App& command) override;
+
+protected:
+    bool Writes() const override { return true; }
 
 private:
     std::optional<int> Prepare(CommandContext& context) override;

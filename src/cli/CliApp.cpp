@@ -58,6 +58,10 @@ void Define(CLI::App& app, Parsed& parsed) {
                                 "the board's password is the first line of this file");
     ask->excludes(variable)->excludes(file);
     variable->excludes(file);
+    app.add_option("--records", parsed.options.records,
+                   "the production records: an SQLite file, or a PostgreSQL server as "
+                   "postgresql://user@host:port/database; default: $VARNOW_RECORDS, else "
+                   "records.sqlite in the data folder");
     app.add_option("--trace", parsed.options.traceFile,
                    "record every byte written and received, with times, in this file");
     app.add_option("--lang", parsed.language, "language of the messages: en or ko")
@@ -141,6 +145,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     parsed.options.passwordFromEnvironment = environment.password;
     parsed.options.newPasswordFromEnvironment = environment.newPassword;
     parsed.options.scratchFolder = environment.scratchFolder;
+    parsed.options.dataFolder = environment.dataFolder;
     parsed.commands = AllCommands(environment.scratchFolder);
     Define(app, parsed);
     // The help is made in the language asked for before the command line is parsed.
@@ -191,6 +196,9 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
                            [&] { return environment.listPorts(options); }};
     Subcommand* command = Chosen(app, parsed);
     options.port = options.ports.empty() ? std::string() : options.ports.front();
+    if (options.records.empty() && environment.records) {
+        options.records = *environment.records;
+    }
     const bool station =
         command != nullptr && command->Path() == std::vector<std::string>{"station"};
     if (options.ports.size() > 1 && !station) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct CliOptions {
     // This run's own folder for extracted firmware: command-line runs may go on side by side
     // (a production line), so they do not share the desktop tool's fixed file.
     std::string scratchFolder;
+    std::string records;               // --records, else VARNOW_RECORDS: the records database
+    std::filesystem::path dataFolder;  // the user's data folder (records.sqlite by default)
 };
 
 }  // namespace varnow::cli

@@ -7,6 +7,8 @@
 #include "PasswordCommand.h"
 #include "PortsCommand.h"
 #include "RebootCommand.h"
+#include "RecordsCommand.h"
+#include "RecordsPlanCommand.h"
 #include "SettingsCommand.h"
 #include "StationCommand.h"
 #include "Subcommand.h"
@@ -34,6 +36,12 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands(const std::string& scratchF
     commands.push_back(std::make_unique<CertImportCommand>());
     commands.push_back(std::make_unique<CertShowCommand>());
     commands.push_back(std::make_unique<StationCommand>(scratchFolder));
+    commands.push_back(std::make_unique<RecordsListCommand>());
+    commands.push_back(std::make_unique<RecordsShowCommand>());
+    commands.push_back(std::make_unique<RecordsExportCommand>());
+    commands.push_back(std::make_unique<RecordsSyncCommand>());
+    commands.push_back(std::make_unique<RecordsPlanLoadCommand>());
+    commands.push_back(std::make_unique<RecordsPlanShowCommand>());
     return commands;
 }
 

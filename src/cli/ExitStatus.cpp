@@ -38,6 +38,9 @@ const std::vector<ExitStatusEntry>& ExitStatusTable() {
         {21, "the board holds no certificate, or a damaged one"},
         {22, "the board did not take the certificate"},
         {23, "a value the board reported came damaged"},
+        {24,
+         "the records database could not be reached, read or written (a station takes no "
+         "board without it)"},
         {130, "interrupted (Ctrl-C): the port was closed"},
     };
     return table;

@@ -36,6 +36,7 @@ enum ExitStatus : int {
     kExitNoCertificate = 21,    // the board holds no certificate, or a damaged one
     kExitCertificateRefused = 22,  // the board did not take the certificate
     kExitValuesUnreadable = 23,    // what the board reported came damaged
+    kExitRecordsUnavailable = 24,  // the records database unreachable or unwritable
     kExitInterrupted = 130,        // Ctrl-C: the port was closed
 };
 

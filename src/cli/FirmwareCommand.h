@@ -19,6 +19,9 @@ public:
     }
     void Define(CLI::App& command) override;
 
+protected:
+    bool Writes() const override { return true; }
+
 private:
     std::optional<int> Prepare(CommandContext& context) override;
     bool TakesBootLoader() const override { return true; }

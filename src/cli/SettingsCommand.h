@@ -34,6 +34,9 @@ public:
     std::string Description() const override;
     void Define(CLI::App& command) override;
 
+protected:
+    bool Writes() const override { return true; }
+
 private:
     std::optional<int> Prepare(CommandContext& context) override;
     int OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) override;
@@ -68,6 +71,9 @@ public:
                "was saved from";
     }
     void Define(CLI::App& command) override;
+
+protected:
+    bool Writes() const override { return true; }
 
 private:
     std::optional<int> Prepare(CommandContext& context) override;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,11 +14,15 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "HotPlugMonitor.h"
+#include "InspectCommand.h"
 #include "InterruptWatch.h"
 #include "PrivateFiles.h"
+#include "RecordsAccess.h"
 #include "Report.h"
+#include "ResultFields.h"
 #include "Secrets.h"
 #include "StationJob.h"
 #include "UploadCommand.h"
@@ -91,10 +96,11 @@ std::string LineFor(const BoardReport& report) {
 // The running and the finished jobs, and the ports they were for.
 class Station {
 public:
-    Station(CommandContext& context, StationSetup& setup, std::vector<std::string> givenPorts,
-            std::optional<std::string> logFile, int count)
+    Station(CommandContext& context, StationSetup& setup, platform::RecordKeeper& records,
+            std::vector<std::string> givenPorts, std::optional<std::string> logFile, int count)
         : m_context(context),
           m_setup(setup),
+          m_records(records),
           m_givenPorts(std::move(givenPorts)),
           m_logFile(std::move(logFile)),
           m_count(count) {}
@@ -108,9 +114,17 @@ private:
     void Ended(const std::string& port, const BoardReport& report);
     void Stop();
     int Summary();
+    // The records: a board's record when its job ends; the database asked again while it is
+    // away (no new board meanwhile), and the spool sent once it is back.
+    void Record(const BoardReport& report);
+    bool RecordsReady();
+    void BindRecords();
 
     CommandContext& m_context;
     StationSetup& m_setup;
+    platform::RecordKeeper& m_records;
+    bool m_toldRecordsDown = false;
+    QElapsedTimer m_lastRetry;
     std::vector<std::string> m_givenPorts;
     std::optional<std::string> m_logFile;
     int m_count;
@@ -142,6 +156,9 @@ std::set<std::string> Station::PresentPorts() {
 
 void Station::Scan() {
     if (m_stopping) {
+        return;
+    }
+    if (!RecordsReady()) {
         return;
     }
     const std::set<std::string> present = PresentPorts();
@@ -185,6 +202,7 @@ void Station::Ended(const std::string& port, const BoardReport& report) {
     m_done.insert(report.port);
     m_reports.push_back(report);
     m_interruptedJobs = m_interruptedJobs || report.result == "interrupted";
+    Record(report);
     const QJsonObject entry = LogEntry(report);
     if (m_context.output.json()) {
         CliOutput::Fields fields;
@@ -216,6 +234,124 @@ void Station::Stop() {
     }
 }
 
+ProductionRecord RecordOf(const BoardReport& report, const std::string& package) {
+    ProductionRecord record;
+    record.mcuId = report.mcuId;
+    record.usbSerial = report.usbSerial;
+    record.port = report.port;
+    record.operation = "station";
+    record.package = std::filesystem::path(package).filename().string();
+    record.imageSha1 = report.imageHash;
+    record.firmware = report.firmware;
+    record.settings = report.settingsApplied;
+    record.certificateSha256 = report.certificateSha256;
+    record.certificateSubject = report.certificateSubject;
+    record.certificateNotBefore = report.certificateNotBefore;
+    record.certificateNotAfter = report.certificateNotAfter;
+    record.outcome = report.failed() ? "failed" : "ok";
+    record.result = report.failed()         ? report.result
+                    : report.result == "ok" ? report.upload
+                                            : report.result;
+    record.failedStep = report.failedStep;
+    record.error = report.error;
+    record.trace = report.trace;
+    record.seconds = report.seconds;
+    record.plan = report.plan;
+    record.planLine = report.planLine;
+    return record;
+}
+
+void Station::Record(const BoardReport& report) {
+    if (report.result == "dry-run") {
+        return;  // nothing was written
+    }
+    m_records.Record(RecordOf(report, m_setup.package));
+    if (m_records.lastSpooled() && !m_toldRecordsDown) {
+        m_toldRecordsDown = true;
+        m_context.output.Note(m_context.Text(
+            kCliRecordsDown, {m_records.problem(), m_records.spool().file().string()}));
+    }
+}
+
+bool Station::RecordsReady() {
+    if (!m_records.down()) {
+        return true;
+    }
+    if (!m_toldRecordsDown) {
+        m_toldRecordsDown = true;
+        m_context.output.Note(m_context.Text(
+            kCliRecordsDown, {m_records.problem(), m_records.spool().file().string()}));
+    }
+    if (m_lastRetry.isValid() && m_lastRetry.elapsed() < 2000) {
+        return false;
+    }
+    m_lastRetry.start();
+    if (!m_records.Retry()) {
+        return false;
+    }
+    const platform::RecordSpool::Sent sent = m_records.SendSpool();
+    if (m_records.down()) {
+        return false;
+    }
+    m_toldRecordsDown = false;
+    m_context.output.Note(m_context.Text(kCliRecordsBack, {std::to_string(sent.sent)}));
+    return true;
+}
+
+// Jobs ask the database through the station's thread, which holds the connection: one at a
+// time, each in its own transaction.
+void Station::BindRecords() {
+    StationRecords& records = m_setup.records;
+    records.address = m_records.address().Display();
+    if (!records.planName.empty()) {
+        records.draw = [this](const std::string& mcuId) {
+            platform::PlanDraw draw;
+            QMetaObject::invokeMethod(
+                &m_loop,
+                [this, mcuId] {
+                    platform::RecordStore* store = m_records.store();
+                    platform::PlanDraw drawn;
+                    if (store == nullptr) {
+                        drawn.problem = m_records.problem();
+                        return drawn;
+                    }
+                    drawn = store->Draw(m_setup.records.planName, mcuId,
+                                        platform::RecordKeeper::StationName());
+                    if (drawn.kind == platform::PlanDraw::Kind::Failed) {
+                        m_records.MarkDown(drawn.problem);
+                    }
+                    return drawn;
+                },
+                Qt::BlockingQueuedConnection, &draw);
+            return draw;
+        };
+    }
+    if (m_setup.once) {
+        records.writtenBefore = [this](const std::string& mcuId) {
+            StationRecords::Written written;
+            QMetaObject::invokeMethod(
+                &m_loop,
+                [this, mcuId] {
+                    StationRecords::Written found;
+                    platform::RecordStore* store = m_records.store();
+                    if (store == nullptr) {
+                        found.failed = true;
+                        found.problem = m_records.problem();
+                        return found;
+                    }
+                    found.record =
+                        store->WrittenWith(mcuId, m_setup.imageSha1, found.problem, found.failed);
+                    if (found.failed) {
+                        m_records.MarkDown(found.problem);
+                    }
+                    return found;
+                },
+                Qt::BlockingQueuedConnection, &written);
+            return written;
+        };
+    }
+}
+
 int Station::Summary() {
     int ok = 0;
     int failed = 0;
@@ -229,6 +365,10 @@ int Station::Summary() {
                                    {"ok", ok},
                                    {"failed", failed},
                                    {"unchanged", unchanged}};
+    if (const int spooled = m_records.spool().Count(); spooled > 0) {
+        m_context.output.Note(m_context.Text(
+            kCliRecordsLeftInSpool, {std::to_string(spooled), m_records.spool().file().string()}));
+    }
     if (m_interruptedJobs) {
         return Finish(m_context, kExitInterrupted, "interrupted", fields,
                       OutcomeText{kCliInterrupted});
@@ -241,6 +381,7 @@ int Station::Summary() {
 }
 
 int Station::Run() {
+    BindRecords();
     platform::InterruptWatch interrupt([this] { Stop(); });
     std::string where;
     for (const std::string& port : m_givenPorts) {
@@ -258,13 +399,63 @@ int Station::Run() {
     return Summary();
 }
 
+// The spools of earlier runs (this station's, and the data folder's) go to the database
+// before any board: a status when they cannot.
+std::optional<int> SendSpools(CommandContext& context, platform::RecordKeeper& records) {
+    int sentTotal = 0;
+    platform::RecordKeeper other(records.address(),
+                                 platform::DefaultSpool(context.options.dataFolder));
+    for (platform::RecordKeeper* keeper : {&records, &other}) {
+        if (keeper->spool().Count() == 0) {
+            continue;
+        }
+        if (keeper != &records && !keeper->Open()) {
+            break;
+        }
+        const platform::RecordSpool::Sent sent = keeper->SendSpool();
+        sentTotal += sent.sent;
+        if (sent.left > 0) {
+            return Finish(
+                context, kExitRecordsUnavailable, "records-unavailable", {},
+                OutcomeText{kCliRecordsUnavailable, {records.address().Display(), sent.problem}});
+        }
+    }
+    if (sentTotal > 0) {
+        context.output.Note(context.Text(kCliRecordsBack, {std::to_string(sentTotal)}));
+    }
+    return std::nullopt;
+}
+
+// The SHA-1 of the package's image, as the board will tell it (empty without an image).
+std::string ImageSha1Of(CommandContext& context, const std::string& package,
+                        const std::filesystem::path& scratchFolder) {
+    std::ostringstream discarded;
+    CliOutput quiet(discarded, discarded, true, false);
+    PrintedMessages printed(quiet);
+    Messenger messenger(printed, context.strings, context.options.language);
+    const PackageCheck check = CheckPackage(package, messenger, scratchFolder / "once");
+    for (const auto& [name, value] : check.fields) {
+        if (name == "image_hash") {
+            return value.toString().toStdString();
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void StationCommand::Define(CLI::App& command) {
     command.add_option("package", m_package, "the package (.qvk) every board gets")->required();
-    command.add_option(
+    auto* settings = command.add_option(
         "--settings", m_settingsFile,
         "a CSV file of settings: one row a board, by MCU id (column mcu_id) or in order");
+    command
+        .add_option("--plan", m_plan,
+                    "take each board's settings row from this plan of the records database "
+                    "(records plan load): its own row, else the next free one")
+        ->excludes(settings);
+    command.add_flag("--once", m_once,
+                     "refuse a board that is on record as written with this package's image");
     command.add_flag("--cert-make", m_certMake,
                      "make a new key and self-signed certificate for every board");
     m_certOptions.Define(command);
@@ -317,7 +508,34 @@ int StationCommand::Execute(CommandContext& context) {
                           OutcomeText{kCliFileUnwritable, {*m_logFile, problem}});
         }
     }
-    Station station(context, setup, context.options.ports, m_logFile, m_count);
+    // The records: reachable and writable before the first board, and what an earlier run
+    // kept in its spool sent first.
+    int status = kExitSuccess;
+    const std::filesystem::path spool =
+        m_logFile ? std::filesystem::path(*m_logFile + ".records-spool") : std::filesystem::path();
+    const auto records = RecordsOf(context, status, spool);
+    if (!records) {
+        return status;
+    }
+    if (const auto refused = RefuseUnopened(context, *records)) {
+        return *refused;
+    }
+    if (const auto sent = SendSpools(context, *records); sent) {
+        return *sent;
+    }
+    if (m_plan) {
+        std::string problem;
+        if (!records->store()->Plan(*m_plan, problem)) {
+            return Finish(context, kExitUsage, "no-plan", {{"plan", Json(*m_plan)}},
+                          OutcomeText{kCliNoPlan, {*m_plan, records->address().Display()}});
+        }
+        setup.records.planName = *m_plan;
+    }
+    setup.once = m_once;
+    if (m_once) {
+        setup.imageSha1 = ImageSha1Of(context, m_package, m_scratchFolder);
+    }
+    Station station(context, setup, *records, context.options.ports, m_logFile, m_count);
     return station.Run();
 }
 

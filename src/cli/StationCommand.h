@@ -20,7 +20,8 @@ public:
     std::vector<std::string> Path() const override { return {"station"}; }
     std::string Description() const override {
         return "write every board that is plugged in: the package, then its settings row "
-               "(--settings FILE.csv) and a new certificate (--cert-make), several boards at once";
+               "(--settings FILE.csv, or --plan NAME from the records) and a new certificate "
+               "(--cert-make), several boards at once; every board is put on record";
     }
     void Define(CLI::App& command) override;
     int Execute(CommandContext& context) override;
@@ -29,6 +30,8 @@ private:
     std::filesystem::path m_scratchFolder;
     std::string m_package;
     std::optional<std::string> m_settingsFile;
+    std::optional<std::string> m_plan;
+    bool m_once = false;
     bool m_certMake = false;
     CertMakeOptions m_certOptions;
     bool m_skipUnchanged = false;

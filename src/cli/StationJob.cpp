@@ -10,6 +10,7 @@
 #include "app/OutcomeNames.h"
 #include "certs/CertificateReport.h"
 #include "link/PortIdentity.h"
+#include "records/RecordedSettings.h"
 
 namespace varnow::cli {
 namespace {
@@ -25,6 +26,13 @@ std::string FolderFor(const std::string& port) {
     return name.empty() ? "board" : name;
 }
 
+std::string LowerMcuId(std::string id) {
+    for (char& c : id) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return id;
+}
+
 }  // namespace
 
 StationJob::StationJob(const StationSetup& setup, std::string port) : m_setup(setup) {
@@ -37,6 +45,60 @@ void StationJob::Interrupt() {
     if (m_control) {
         QMetaObject::invokeMethod(m_control, m_interrupt, Qt::QueuedConnection);
     }
+}
+
+void StationJob::Refuse(const char* step, int status, const OutcomeText& why) {
+    m_report.status = status;
+    m_report.failedStep = step;
+    m_report.result = "failed";
+    m_report.error =
+        FillPlaceholders(m_setup.strings.Text(why.stringId, m_setup.options.language), why.args);
+}
+
+bool StationJob::AskRecords(std::optional<SettingPairs>& row) {
+    const StationRecords& records = m_setup.records;
+    const std::string mcu = LowerMcuId(m_report.mcuId);
+    if (records.writtenBefore) {
+        const StationRecords::Written written = records.writtenBefore(mcu);
+        if (written.failed) {
+            Refuse("records", kExitRecordsUnavailable,
+                   OutcomeText{kCliRecordsUnavailable, {records.address, written.problem}});
+            return false;
+        }
+        if (written.record) {
+            Refuse("once", kExitFailure,
+                   OutcomeText{kCliWrittenBefore,
+                               {mcu, written.record->time, written.record->station}});
+            return false;
+        }
+    }
+    if (!records.draw) {
+        return true;
+    }
+    const platform::PlanDraw draw = records.draw(mcu);
+    m_report.plan = records.planName;
+    m_report.planLine = draw.line;
+    switch (draw.kind) {
+        case platform::PlanDraw::Kind::Row:
+            row = draw.pairs;
+            return true;
+        case platform::PlanDraw::Kind::NoRow:
+            Refuse("settings", kExitSettingsRefused, OutcomeText{kCliNoSettingsRow, {mcu}});
+            return false;
+        case platform::PlanDraw::Kind::UsedAlready:
+            Refuse(
+                "settings", kExitSettingsRefused,
+                OutcomeText{kCliPlanRowUsed, {mcu, std::to_string(draw.line), records.planName}});
+            return false;
+        case platform::PlanDraw::Kind::NoPlan:
+        case platform::PlanDraw::Kind::Failed:
+            break;
+    }
+    m_report.planLine = 0;
+    Refuse("records", kExitRecordsUnavailable,
+           OutcomeText{kCliRecordsUnavailable,
+                       {records.address, draw.problem.empty() ? "no such plan" : draw.problem}});
+    return false;
 }
 
 BoardReport StationJob::Run() {
@@ -113,6 +175,10 @@ BoardReport StationJob::Run() {
                   OutcomeText{kCliNoSettingsRow, {m_report.mcuId}}, nullptr);
         return ended();
     }
+    std::optional<SettingPairs> row;
+    if (!AskRecords(row)) {
+        return ended();
+    }
 
     LoadedPackage package;
     package.SetPackagePath(m_setup.package);
@@ -132,12 +198,15 @@ BoardReport StationJob::Run() {
     }
 
     if (m_setup.plan != nullptr) {
-        const std::optional<SettingPairs> row = m_setup.plan->RowFor(m_report.mcuId);
+        row = m_setup.plan->RowFor(m_report.mcuId);
         if (!row) {
             stepEnded("settings", kExitSettingsRefused,
                       OutcomeText{kCliNoSettingsRow, {m_report.mcuId}}, nullptr);
             return ended();
         }
+    }
+    if (row) {
+        m_report.settingsApplied = RecordedSettings(*row);
         SettingsChange change;
         change.pairs = *row;
         change.dryRun = m_setup.upload.dryRun;
@@ -159,6 +228,8 @@ BoardReport StationJob::Run() {
             const CertificateSummary summary = SummariseCertificate(*result.certificate);
             m_report.certificateSubject = summary.subject;
             m_report.certificateSha256 = summary.sha256;
+            m_report.certificateNotBefore = summary.notBefore;
+            m_report.certificateNotAfter = summary.notAfter;
         }
         if (!stepEnded("certificate", StatusOf(result), DescribeIdentity(result), store.get())) {
             return ended();

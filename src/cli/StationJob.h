@@ -9,12 +9,29 @@
 #include <vector>
 
 #include "CliOptions.h"
+#include "RecordStore.h"
+#include "app/OutcomeText.h"
 #include "ops/CertificateOperations.h"
 #include "station/SettingsPlan.h"
 #include "ui/StringTable.h"
 #include "upload/UploadOutcome.h"
 
 namespace varnow::cli {
+
+// What a job asks of the records database, which the station holds on its own thread: the
+// board's row of the plan, and (--once) whether the board is on record as written with this
+// image already.
+struct StationRecords {
+    struct Written {
+        bool failed = false;  // the database could not be asked
+        std::optional<ProductionRecord> record;
+        std::string problem;
+    };
+    std::function<platform::PlanDraw(const std::string& mcuId)> draw;  // with --plan
+    std::function<Written(const std::string& mcuId)> writtenBefore;    // with --once
+    std::string planName;
+    std::string address;  // the database, for messages
+};
 
 // What every board of a station run gets: the same package, options and settings plan.
 struct StationSetup {
@@ -26,6 +43,9 @@ struct StationSetup {
     std::optional<NewIdentity> certificate;
     std::optional<std::string> password;  // the boards' administrator password, if they ask
     std::filesystem::path scratchFolder;  // each board splits firmware off in its own folder
+    StationRecords records;
+    bool once = false;      // a board on record as written with this image is refused
+    std::string imageSha1;  // the package's image, for --once
 };
 
 // How one board's job ended.
@@ -38,10 +58,15 @@ struct BoardReport {
     std::string upload;                 // verified, unchanged, dry-run, ...
     std::string firmware;               // upgraded, ... (a package with firmware)
     std::vector<std::string> settings;  // the keys written
+    SettingPairs settingsApplied;       // as recorded: secrets as "set"
+    std::string plan;                   // the plan the row came from, and its line
+    int planLine = 0;
     std::string certificateSubject;
     std::string certificateSha256;
+    std::string certificateNotBefore;
+    std::string certificateNotAfter;
     std::string result;      // ok, unchanged, dry-run, failed, interrupted
-    std::string failedStep;  // connect, upload, settings, certificate
+    std::string failedStep;  // connect, records, once, upload, settings, certificate
     std::string error;       // the failure's one line
     std::string trace;       // where the failed exchange was saved
     int status = 0;
@@ -63,6 +88,12 @@ public:
     void Interrupt();
 
 private:
+    // What the records say before anything is written: the board's row of the database's
+    // plan (bound to it now), and with --once whether it was written with this image before.
+    // False with the report's failure.
+    bool AskRecords(std::optional<SettingPairs>& row);
+    void Refuse(const char* step, int status, const OutcomeText& why);
+
     const StationSetup& m_setup;
     BoardReport m_report;
     std::mutex m_mutex;

@@ -26,6 +26,9 @@ public:
     }
     void Define(CLI::App& command) override;
 
+protected:
+    bool Writes() const override { return true; }
+
 private:
     std::optional<int> Prepare(CommandContext& context) override;
     int OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) override;

@@ -13,6 +13,7 @@
 #include "BoardLines.h"
 #include "CliApp.h"
 #include "HelpText.h"
+#include "QtPlatform.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         .password = Variable("VARNOW_PASSWORD"),
         .newPassword = Variable("VARNOW_NEW_PASSWORD"),
         .scratchFolder = scratch.path().toStdString(),
+        .records = Variable("VARNOW_RECORDS"),
+        .dataFolder = platform::QtPlatform::UserDataFolder(),
         .systemLanguage = LanguageOfLocale(MessagesLocale()),
         .openBoard = [&strings](
                          const CliOptions& options, CliOutput& output, const std::string& port,

@@ -84,6 +84,8 @@ public:
 
     // For tests and screenshots
     BoardSession& session() { return *m_session; }
+    // Every board write made from this window is recorded there.
+    void SetRecorder(WriteRecorder* recorder) { m_session->SetRecorder(recorder); }
     MessageQueue& messages() { return m_messages; }
     PortComboBox* portList() { return m_ports; }
     CPngButton* connectButton() { return m_connect; }

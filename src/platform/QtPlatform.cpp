@@ -114,9 +114,10 @@ void QtPlatform::RunInBackground(std::function<void()> work, std::function<void(
 }
 
 std::filesystem::path QtPlatform::AppDataFolder() {
-    if (!m_appData.empty()) {
-        return m_appData;
-    }
+    return m_appData.empty() ? UserDataFolder() : m_appData;
+}
+
+std::filesystem::path QtPlatform::UserDataFolder() {
 #ifdef Q_OS_WIN
     // The roaming application-data folder itself; the core adds its own folder name.
     return std::filesystem::path(qEnvironmentVariable("APPDATA").toStdWString());

@@ -38,6 +38,8 @@ public:
     std::uint64_t NowMs() override { return static_cast<std::uint64_t>(m_clock.elapsed()); }
     void Sleep(int milliseconds) override;
     std::filesystem::path AppDataFolder() override;
+    // The user's application-data folder, as AppDataFolder gives it unless one was set.
+    static std::filesystem::path UserDataFolder();
     FileStore& Files() override { return m_files; }
     bool RunUntil(const std::function<bool()>& done) override;
     void Wake() override;

@@ -408,6 +408,9 @@ TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
                    AsBytes(testing::PemOf(testing::NewCertificate(key, {{"CN", "i"}}, 1893456000)) +
                            testing::PemOf(key)))
             .string();
+    // A records file under a file, where no folder can be made.
+    const std::string unreachableRecords =
+        (folder.Write("plain-file", Bytes{1}) / "records.sqlite").string();
     using Prepare = std::function<void(VirtualBoardAccess&)>;
     const auto faults = [](std::function<void(sim::BoardFaults&)> set) -> Prepare {
         return [set](VirtualBoardAccess& access) { set(access.board().faults()); };
@@ -463,6 +466,7 @@ TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
         {23, {"info"}, faults([](auto& f) {
              f.lineFault = sim::LineFault{"get id fib mac", 0, 0, sim::LineFault::Kind::Garble};
          })},
+        {24, {"records", "list", "--records", unreachableRecords}, {}},
         {130, {"upload", image}, [](VirtualBoardAccess& access) { access.InterruptAfter(30); }},
     };
     std::set<int> reached;

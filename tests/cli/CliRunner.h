@@ -38,6 +38,8 @@ public:
             .password = Variable(variables, "VARNOW_PASSWORD"),
             .newPassword = Variable(variables, "VARNOW_NEW_PASSWORD"),
             .scratchFolder = folder.path().string(),
+            .records = Variable(variables, "VARNOW_RECORDS"),
+            .dataFolder = folder.path() / "data",
             .systemLanguage = systemLanguage,
             .openBoard =
                 [&](const cli::CliOptions&, cli::CliOutput& output, const std::string&,

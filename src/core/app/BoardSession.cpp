@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "app/WriteRecords.h"
+#include "link/PortIdentity.h"
+
 namespace varnow {
 
 BoardSession::BoardSession(Platform& platform, Host& host, const StringTable& strings,
@@ -62,11 +65,24 @@ bool BoardSession::Run(std::shared_ptr<Operation> operation, std::function<void(
                 operation->SetTrace(*trace);
             }
         }
+        RecordWrite(*operation);
         if (ended) {
             ended();
         }
     });
     return true;
+}
+
+void BoardSession::RecordWrite(const Operation& operation) {
+    if (m_recorder == nullptr) {
+        return;
+    }
+    std::optional<ProductionRecord> record =
+        RecordOfWrite(operation, m_link.session(), m_strings, m_language);
+    if (record) {
+        record->usbSerial = ListedPort(record->port, m_platform.ListPorts()).usbSerial;
+        m_recorder->Record(std::move(*record));
+    }
 }
 
 void BoardSession::Abort() {

@@ -11,6 +11,7 @@
 #include "link/Platform.h"
 #include "ops/BoardContext.h"
 #include "ops/ConnectOperation.h"
+#include "records/WriteRecorder.h"
 #include "session/BoardLink.h"
 #include "ui/Host.h"
 #include "ui/StringTable.h"
@@ -47,6 +48,8 @@ public:
 
     void SetListener(SessionListener* listener) { m_listener = listener; }
     void SetTraceKeeper(TraceKeeper* keeper) { m_traces = keeper; }
+    // Every board write that ends (not a dry run, not one given up on) is recorded here.
+    void SetRecorder(WriteRecorder* recorder) { m_recorder = recorder; }
     // Where a combined package's firmware is split off (the application-data folder unless
     // set): command-line runs side by side each keep their own.
     void SetExtractionFolder(std::filesystem::path folder) {
@@ -111,6 +114,7 @@ private:
     // session's own account).
     void ConnectAgain();
     void OnConnectEnded(const ConnectOperation& connect, bool forReturn);
+    void RecordWrite(const Operation& operation);
 
     Platform& m_platform;
     Host& m_host;
@@ -121,6 +125,7 @@ private:
     BoardReturn m_return;
     SessionListener* m_listener = nullptr;
     TraceKeeper* m_traces = nullptr;
+    WriteRecorder* m_recorder = nullptr;
     std::filesystem::path m_extractionFolder;
     std::shared_ptr<Operation> m_running;
     std::shared_ptr<ConnectOperation> m_connecting;  // the session's own connect

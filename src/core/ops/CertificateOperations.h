@@ -87,6 +87,7 @@ public:
     StoreIdentityOperation(BoardContext& board, NewIdentity identity, Options options);
 
     const IdentityResult& result() const { return m_result; }
+    bool dryRun() const { return m_options.dryRun; }
     bool succeeded() const override {
         return m_result.outcome == IdentityOutcome::Stored ||
                m_result.outcome == IdentityOutcome::DryRun;

@@ -54,6 +54,7 @@ public:
     ~PasswordOperation() override;
 
     const PasswordResult& result() const { return m_result; }
+    bool deleting() const { return !m_request.newPassword; }
     bool succeeded() const override;
 
 private:

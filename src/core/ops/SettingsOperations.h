@@ -97,6 +97,7 @@ public:
     ApplySettingsOperation(BoardContext& board, SettingsChange change);
 
     const SettingsResult& result() const { return m_result; }
+    const SettingsChange& change() const { return m_change; }
     bool succeeded() const override;
 
 private:

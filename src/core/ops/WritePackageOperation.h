@@ -36,6 +36,9 @@ public:
                           PackagePart part = PackagePart::All);
 
     const WriteResult& result() const { return m_result; }
+    const LoadedPackage& package() const { return m_package; }
+    PackagePart part() const { return m_part; }
+    bool dryRun() const { return m_options.dryRun; }
     bool succeeded() const override;
     // Where it is, for what an interruption leaves on the board.
     bool imageTouched() const { return m_upload.erased(); }

@@ -117,8 +117,8 @@ std::optional<int> Channel(const std::string& value) {
 
 // Secrets are never repeated back, not even wrong ones.
 SettingRefusal ValueError(const std::string& key, const std::string& allowed,
-                       const std::string& given) {
-    const bool secret = key == "wlan.key" || key == "wlan.password";
+                          const std::string& given) {
+    const bool secret = SettingsEditor::IsSecret(key);
     return SettingRefusal{kCliSettingValue, {key, allowed, secret ? "..." : given}};
 }
 
@@ -194,7 +194,9 @@ ShownSettings SettingsEditor::Show(const EnvironmentData& data) {
         {"wlan.topology", topology < 3 ? Word(kTopologies[topology]) : Number(topology)},
         {"wlan.channel", channel == 0 ? Word("auto") : Number(channel)},
         {"wlan.ssid", Text(store.ssid)},
-        {"wlan.key_size", Number(keySize == 1 ? 40 : keySize == 2 ? 104 : 0)},
+        {"wlan.key_size", Number(keySize == 1   ? 40
+                                 : keySize == 2 ? 104
+                                                : 0)},
         {"wlan.key_set", Flag(IsSet(store.sharedKey))},
         {"wlan.8021x",
          dot1x != std::end(kDot1xMethods)
@@ -251,7 +253,7 @@ static std::optional<SettingRefusal> FieldRefusal(const std::string& value, std:
 }
 
 std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key,
-                                                       const std::string& value) {
+                                                          const std::string& value) {
     for (const auto& [shown, why] : kShownOnly) {
         if (key == shown) {
             return SettingRefusal{kCliSettingShownOnly, {key, why}};
@@ -290,7 +292,8 @@ std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key
     } else if (key == "wlan.ssid") {
         return FieldRefusal(value, WlanPage::kSsidLimit, kMsgSsidTooLong, kMsgSsidControl);
     } else if (key == "wlan.key") {
-        if (auto refusal = FieldRefusal(value, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
+        if (auto refusal =
+                FieldRefusal(value, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
             return refusal;
         }
         const std::size_t n = Utf8Characters(value);
@@ -339,7 +342,7 @@ std::optional<SettingRefusal> SettingsEditor::Apply(const SettingPairs& pairs) {
 }
 
 std::optional<SettingRefusal> SettingsEditor::ApplyOne(const std::string& key,
-                                                    const std::string& value) {
+                                                       const std::string& value) {
     if (auto wrong = CheckSyntax(key, value)) {
         return wrong;
     }
@@ -360,7 +363,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyOne(const std::string& key,
 }
 
 std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& key,
-                                                        const std::string& value) {
+                                                           const std::string& value) {
     const NetworkPage::Enabled& enabled = m_pages.network().enabled();
     const SettingsStore& store = m_pages.data().store;
     if (!enabled.radios) {
@@ -398,7 +401,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& ke
 }
 
 std::optional<SettingRefusal> SettingsEditor::ApplyWlan(const std::string& key,
-                                                     const std::string& value) {
+                                                        const std::string& value) {
     const WlanPage::Enabled& enabled = m_pages.wlan().enabled();
     if (key == "wlan.enabled") {
         m_pages.wlan().SetEnabled(*OnOff(value), m_pages.data().store);
@@ -427,7 +430,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyWlan(const std::string& key,
 }
 
 std::optional<SettingRefusal> SettingsEditor::ApplyAdvanced(const std::string& key,
-                                                         const std::string& value) {
+                                                            const std::string& value) {
     if (!m_pages.wlan().enabled().advanced) {
         return Locked(key, "wlan.enabled is off");
     }
@@ -456,7 +459,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyAdvanced(const std::string& k
 }
 
 std::optional<SettingRefusal> SettingsEditor::ApplyCredentials(const std::string& key,
-                                                            const std::string& value) {
+                                                               const std::string& value) {
     if (!m_pages.wlan().enabled().idPassword) {
         return Locked(key,
                       m_pages.wlan().shown().enabled ? "wlan.8021x is off" : "wlan.enabled is off");

@@ -45,6 +45,10 @@ public:
     // The values in the order people read them. Secrets are never shown: only whether they
     // are set.
     static ShownSettings Show(const EnvironmentData& data);
+    // Whether a key's value is a secret (a Wi-Fi key, an 802.1X password): never shown.
+    static bool IsSecret(const std::string& key) {
+        return key == "wlan.key" || key == "wlan.password";
+    }
     // What an edit changes, in the order of Show; secrets only by name.
     static std::vector<SettingChange> Changes(const EnvironmentData& before,
                                               const EnvironmentData& after);

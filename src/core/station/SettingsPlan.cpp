@@ -92,16 +92,17 @@ SettingsPlan::SettingsPlan(SettingsPlan&& other) noexcept
     : m_byMcuId(other.m_byMcuId), m_rows(std::move(other.m_rows)) {}
 
 std::optional<SettingsPlan> SettingsPlan::Load(const std::filesystem::path& path,
-                                               std::string& problem) {
+                                               std::string& problem, bool everyCell) {
     const UserFile file = ReadRegularFile(path, kLargestFile);
     if (!file.ok()) {
         problem = file.problem;
         return std::nullopt;
     }
-    return Parse(file.bytes, problem);
+    return Parse(file.bytes, problem, everyCell);
 }
 
-std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& problem) {
+std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& problem,
+                                                bool everyCell) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);  // a byte-order mark, as spreadsheets write one
@@ -141,6 +142,10 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
         const CsvRecord& record = (*records)[r];
         if (record.fields.size() > header.size()) {
             problem = AtLine(record.line, "more cells than columns");
+            return std::nullopt;
+        }
+        if (everyCell && record.fields.size() < header.size()) {
+            problem = AtLine(record.line, "fewer cells than columns");
             return std::nullopt;
         }
         Row row;

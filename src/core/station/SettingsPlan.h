@@ -30,10 +30,13 @@ public:
     };
 
     // Nullopt with the reason ("line 4: ...") when the text is refused: nothing of it is used.
-    static std::optional<SettingsPlan> Parse(ByteView text, std::string& problem);
+    // `everyCell`: a row with fewer cells than columns is refused too (a plan kept in the
+    // records database, where a short row is a mistake rather than settings left alone).
+    static std::optional<SettingsPlan> Parse(ByteView text, std::string& problem,
+                                             bool everyCell = false);
     // The same for a file, read only when it is a regular file of at most kLargestFile bytes.
-    static std::optional<SettingsPlan> Load(const std::filesystem::path& path,
-                                            std::string& problem);
+    static std::optional<SettingsPlan> Load(const std::filesystem::path& path, std::string& problem,
+                                            bool everyCell = false);
 
     // Whether a row is left for the board with this MCU id (any row, without an mcu_id column).
     bool HasRowFor(const std::string& mcuId);

@@ -256,6 +256,21 @@ enum MessageId : int {
     kMsgChoosePackage = 564,
     kCliNoPortMatches = 565,
     kTextCameBackOn = 566,
+    kCliRecordsUnavailable = 567,
+    kCliRecordSpooled = 568,
+    kCliRecordsDown = 569,
+    kCliRecordsBack = 570,
+    kCliRecordsLeftInSpool = 571,
+    kCliPlanRefused = 572,
+    kCliPlanNotLoaded = 573,
+    kCliNoPlan = 574,
+    kCliPlanRowUsed = 575,
+    kCliWrittenBefore = 576,
+    kCliRecordsQueryFailed = 577,
+    kCliRecordsAddressRefused = 578,
+    kCliBadDate = 579,
+    kCliSpoolSent = 580,
+    kCliNotMcuId = 581,
 };
 
 }  // namespace varnow

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "RecordKeeper.h"
+#include "Subcommand.h"
+
+namespace varnow::cli {
+
+// The records database the options name (--records, else $VARNOW_RECORDS, else
+// records.sqlite in the data folder), with the spool `spool` (default: beside the data
+// folder's database). Nullptr with the command ended (its status in `status`) when the
+// address is refused.
+std::unique_ptr<platform::RecordKeeper> RecordsOf(CommandContext& context, int& status,
+                                                  std::filesystem::path spool = {});
+
+// Opens it; nullopt when it is open, else the command ended with exit status 24.
+std::optional<int> RefuseUnopened(CommandContext& context, platform::RecordKeeper& keeper);
+
+// The board writes of a command go to the records; a write whose record could not be stored
+// says so at once (it is kept in the spool).
+class CliRecorder : public WriteRecorder {
+public:
+    CliRecorder(CommandContext& context, platform::RecordKeeper& keeper)
+        : m_context(context), m_keeper(keeper) {}
+    void Record(ProductionRecord record) override;
+
+private:
+    CommandContext& m_context;
+    platform::RecordKeeper& m_keeper;
+};
+
+}  // namespace varnow::cli

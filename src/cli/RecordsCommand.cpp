@@ -1,0 +1,195 @@
+#include "RecordsCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <QDateTime>
+#include <QJsonObject>
+#include <algorithm>
+
+#include "PrivateFiles.h"
+#include "RecordJson.h"
+#include "RecordsAccess.h"
+#include "Report.h"
+#include "common/McuId.h"
+#include "files/FileStore.h"
+#include "records/RecordCsv.h"
+
+namespace varnow::cli {
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The records the filter asks for; nullopt with the command ended.
+std::optional<std::vector<ProductionRecord>> Query(CommandContext& context,
+                                                   const RecordFilter& filter, int& status) {
+    const auto keeper = RecordsOf(context, status);
+    if (!keeper) {
+        return std::nullopt;
+    }
+    if (const auto refused = RefuseUnopened(context, *keeper)) {
+        status = *refused;
+        return std::nullopt;
+    }
+    std::string problem;
+    auto records = keeper->store()->List(filter, problem);
+    if (!records) {
+        status =
+            Finish(context, kExitRecordsUnavailable, "records-unavailable", {},
+                   OutcomeText{kCliRecordsQueryFailed, {keeper->address().Display(), problem}});
+    }
+    return records;
+}
+
+// One line a record for people; one JSON object a record under --json.
+void ListRecords(CommandContext& context, const std::vector<ProductionRecord>& records) {
+    for (const ProductionRecord& r : records) {
+        if (context.output.json()) {
+            const QJsonObject object = platform::RecordToJson(r);
+            CliOutput::Fields fields;
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (it.key() != "settings_order") {
+                    fields.push_back({it.key().toStdString(), it.value()});
+                }
+            }
+            context.output.Row("record", fields);
+            continue;
+        }
+        std::string line = r.time + "  " + (r.mcuId.empty() ? "-" : r.mcuId) + "  " + r.operation +
+                           "  " + r.outcome + " (" + r.result + ")";
+        if (!r.package.empty()) {
+            line += "  " + r.package;
+        }
+        if (!r.settings.empty()) {
+            line += "  settings " + std::to_string(r.settings.size());
+        }
+        if (!r.certificateSha256.empty()) {
+            line += "  certificate " + r.certificateSha256.substr(0, 16);
+        }
+        if (!r.failedStep.empty()) {
+            line += "  failed at " + r.failedStep + ": " + r.error;
+        }
+        context.output.Document(line + "  " + r.station + "/" + r.user);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> SinceTime(const std::string& text) {
+    const QString given = QString::fromStdString(text);
+    if (const QDate date = QDate::fromString(given, Qt::ISODate); date.isValid()) {
+        return date.toString(Qt::ISODate).toStdString();
+    }
+    const QDateTime time = QDateTime::fromString(given, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        return std::nullopt;
+    }
+    return time.toUTC().toString(Qt::ISODateWithMs).toStdString();
+}
+
+void RecordsListCommand::Define(CLI::App& command) {
+    command.add_option("--since", m_since, "records at or after this date or time (UTC)");
+    command.add_option("--mcu", m_mcu, "the records of one board");
+    command.add_option("--outcome", m_outcome, "ok or failed")
+        ->check(CLI::IsMember({"ok", "failed"}));
+    command.add_flag("--csv", m_csv, "CSV on standard output, a header line first");
+}
+
+int RecordsListCommand::Execute(CommandContext& context) {
+    RecordFilter filter{{}, Lower(m_mcu), m_outcome};
+    if (!m_since.empty()) {
+        const auto since = SinceTime(m_since);
+        if (!since) {
+            return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliBadDate, {m_since}});
+        }
+        filter.since = *since;
+    }
+    int status = kExitSuccess;
+    const auto records = Query(context, filter, status);
+    if (!records) {
+        return status;
+    }
+    if (m_csv) {
+        context.output.Document(RecordsAsCsv(*records));
+    } else {
+        ListRecords(context, *records);
+    }
+    return Finish(context, kExitSuccess, "listed", {{"records", static_cast<int>(records->size())}},
+                  std::nullopt);
+}
+
+void RecordsShowCommand::Define(CLI::App& command) {
+    command.add_option("mcu-id", m_mcu, "the board's MCU id (40 hexadecimal digits)")->required();
+}
+
+int RecordsShowCommand::Execute(CommandContext& context) {
+    if (!IsMcuId(m_mcu)) {
+        return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliNotMcuId, {m_mcu}});
+    }
+    int status = kExitSuccess;
+    const auto records = Query(context, RecordFilter{{}, Lower(m_mcu), {}}, status);
+    if (!records) {
+        return status;
+    }
+    ListRecords(context, *records);
+    return Finish(context, kExitSuccess, "listed",
+                  {{"mcu_id", Json(Lower(m_mcu))}, {"records", static_cast<int>(records->size())}},
+                  std::nullopt);
+}
+
+void RecordsExportCommand::Define(CLI::App& command) {
+    command.add_option("--csv", m_file, "the new CSV file (an existing file is not replaced)")
+        ->required();
+}
+
+int RecordsExportCommand::Execute(CommandContext& context) {
+    int status = kExitSuccess;
+    const auto records = Query(context, RecordFilter{}, status);
+    if (!records) {
+        return status;
+    }
+    const std::string csv = RecordsAsCsv(*records);
+    platform::PrivateFileStore files;
+    const FileWritten written = files.WriteNewAt(
+        m_file, ByteView(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+    if (!written.ok()) {
+        return Finish(context, kExitFailure, "unwritable", {},
+                      OutcomeText{kCliFileUnwritable, {m_file, written.problem}});
+    }
+    return Finish(context, kExitSuccess, "exported",
+                  {{"file", Json(m_file)}, {"records", static_cast<int>(records->size())}},
+                  std::nullopt);
+}
+
+void RecordsSyncCommand::Define(CLI::App& command) {
+    command.add_option("--spool", m_spool, "the spool file (a station's is beside its log)");
+}
+
+int RecordsSyncCommand::Execute(CommandContext& context) {
+    int status = kExitSuccess;
+    const auto keeper = RecordsOf(context, status, m_spool.value_or(std::string()));
+    if (!keeper) {
+        return status;
+    }
+    if (const auto refused = RefuseUnopened(context, *keeper)) {
+        return *refused;
+    }
+    const platform::RecordSpool::Sent sent = keeper->SendSpool();
+    const CliOutput::Fields fields{{"sent", sent.sent},
+                                   {"left", sent.left + sent.damaged},
+                                   {"spool", Json(keeper->spool().file().string())}};
+    if (sent.left > 0 || sent.damaged > 0) {
+        return Finish(
+            context, kExitRecordsUnavailable, "records-unavailable", fields,
+            OutcomeText{kCliSpoolSent,
+                        {std::to_string(sent.sent), std::to_string(sent.left + sent.damaged),
+                         keeper->spool().file().string()}});
+    }
+    context.output.Note(context.Text(
+        kCliSpoolSent, {std::to_string(sent.sent), "0", keeper->spool().file().string()}));
+    return Finish(context, kExitSuccess, "sent", fields, std::nullopt);
+}
+
+}  // namespace varnow::cli

@@ -1,0 +1,137 @@
+#include "app/WriteRecords.h"
+
+#include "app/OutcomeNames.h"
+#include "app/OutcomeText.h"
+#include "certs/CertificateReport.h"
+#include "records/RecordedSettings.h"
+
+namespace varnow {
+namespace {
+
+struct Ending {
+    const char* result;
+    std::optional<OutcomeText> why;
+    const char* failedStep;
+};
+
+ProductionRecord Ended(const Operation& operation, const SessionRecord& session, const char* name,
+                       const Ending& ending, const StringTable& strings, Language language) {
+    ProductionRecord record;
+    record.operation = name;
+    record.mcuId = session.mcuId;
+    record.port = session.portName;
+    record.result = ending.result;
+    record.outcome = operation.succeeded() ? "ok" : "failed";
+    if (!operation.succeeded()) {
+        record.failedStep = ending.failedStep;
+        if (ending.why) {
+            record.error =
+                FillPlaceholders(strings.Text(ending.why->stringId, language), ending.why->args);
+        }
+        record.trace = operation.report().trace.string();
+    }
+    record.seconds = operation.report().seconds;
+    return record;
+}
+
+std::optional<ProductionRecord> OfPackage(const WritePackageOperation& write,
+                                          const SessionRecord& session, const StringTable& strings,
+                                          Language language) {
+    const WriteResult& result = write.result();
+    if (write.dryRun()) {
+        return std::nullopt;
+    }
+    const std::string package = write.package().packagePath().string();
+    const bool uploadFailed = result.upload.code != UploadOutcome::Verified &&
+                              result.upload.code != UploadOutcome::Unchanged &&
+                              result.upload.code != UploadOutcome::FirmwareOnly;
+    const char* word = result.firmware && !uploadFailed ? FirmwareOutcomeName(result.firmware->code)
+                                                        : UploadOutcomeName(result.upload.code);
+    ProductionRecord record =
+        Ended(write, session, write.part() == PackagePart::FirmwareOnly ? "firmware" : "upload",
+              {word, DescribeWrite(result, session.portName, package),
+               uploadFailed ? "upload" : "firmware"},
+              strings, language);
+    record.package = write.package().packagePath().filename().string();
+    record.imageSha1 = result.imageHash;
+    if (result.firmware) {
+        record.firmware = FirmwareOutcomeName(result.firmware->code);
+    }
+    return record;
+}
+
+std::optional<ProductionRecord> OfSettings(const ApplySettingsOperation& apply,
+                                           const SessionRecord& session, const StringTable& strings,
+                                           Language language) {
+    const SettingsResult& result = apply.result();
+    if (apply.change().dryRun || result.outcome == SettingsOutcome::DryRun) {
+        return std::nullopt;
+    }
+    ProductionRecord record =
+        Ended(apply, session, "settings",
+              {OutcomeName(result.outcome.code), DescribeSettings(result), "settings"}, strings,
+              language);
+    record.settings = apply.change().kind == SettingsChange::Kind::Pairs
+                          ? RecordedSettings(apply.change().pairs)
+                          : RecordedChanges(result.changes);
+    return record;
+}
+
+std::optional<ProductionRecord> OfPassword(const PasswordOperation& change,
+                                           const SessionRecord& session, const StringTable& strings,
+                                           Language language) {
+    const PasswordResult& result = change.result();
+    ProductionRecord record = Ended(
+        change, session, "password",
+        {OutcomeName(result.outcome.code), DescribePassword(result, change.deleting()), "password"},
+        strings, language);
+    record.settings = {{"admin.password", change.deleting() ? "deleted" : kSecretRecordedAs}};
+    return record;
+}
+
+std::optional<ProductionRecord> OfIdentity(const StoreIdentityOperation& store,
+                                           const SessionRecord& session, const StringTable& strings,
+                                           Language language) {
+    const IdentityResult& result = store.result();
+    if (store.dryRun() || result.outcome == IdentityOutcome::DryRun) {
+        return std::nullopt;
+    }
+    ProductionRecord record =
+        Ended(store, session, "certificate",
+              {OutcomeName(result.outcome.code), DescribeIdentity(result), "certificate"}, strings,
+              language);
+    if (result.certificate) {
+        RecordCertificate(record, *result.certificate);
+    }
+    return record;
+}
+
+}  // namespace
+
+void RecordCertificate(ProductionRecord& record, const Certificate& certificate) {
+    const CertificateSummary summary = SummariseCertificate(certificate);
+    record.certificateSha256 = summary.sha256;
+    record.certificateSubject = summary.subject;
+    record.certificateNotBefore = summary.notBefore;
+    record.certificateNotAfter = summary.notAfter;
+}
+
+std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,
+                                              const SessionRecord& session,
+                                              const StringTable& strings, Language language) {
+    if (const auto* write = dynamic_cast<const WritePackageOperation*>(&operation)) {
+        return OfPackage(*write, session, strings, language);
+    }
+    if (const auto* apply = dynamic_cast<const ApplySettingsOperation*>(&operation)) {
+        return OfSettings(*apply, session, strings, language);
+    }
+    if (const auto* change = dynamic_cast<const PasswordOperation*>(&operation)) {
+        return OfPassword(*change, session, strings, language);
+    }
+    if (const auto* store = dynamic_cast<const StoreIdentityOperation*>(&operation)) {
+        return OfIdentity(*store, session, strings, language);
+    }
+    return std::nullopt;
+}
+
+}  // namespace varnow

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varnow {
+
+// Where the production records live: an SQLite file (by default the data folder's
+// records.sqlite), or a PostgreSQL server given as a libpq connection URI, which several
+// stations share:
+//   postgresql://user@host:5432/records
+//   postgresql://user@/records?host=/run/postgresql&port=5433   (a Unix socket's folder)
+// A password never stands in the address (it would be on the command line): the server's
+// password comes from ~/.pgpass or PGPASSWORD, which the PostgreSQL library reads itself.
+struct RecordsAddress {
+    enum class Kind { SQLite, PostgreSQL };
+    Kind kind = Kind::SQLite;
+    std::filesystem::path file;  // SQLite
+    std::string host;            // PostgreSQL: a name, an address, or a socket's folder
+    int port = 0;                // 0: the library's default
+    std::string user;
+    std::string database;
+    std::vector<std::pair<std::string, std::string>> options;  // further URI parameters
+
+    // The address for messages: the file, or postgresql://user@host:port/database.
+    std::string Display() const;
+};
+
+// `text` empty: the SQLite file `defaultFile`. "sqlite:PATH" or a path: that SQLite file.
+// Nullopt with the reason when the address cannot be used.
+std::optional<RecordsAddress> ParseRecordsAddress(const std::string& text,
+                                                  const std::filesystem::path& defaultFile,
+                                                  std::string& problem);
+
+}  // namespace varnow

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "RecordSpool.h"
+#include "RecordStore.h"
+#include "records/RecordsAddress.h"
+#include "records/WriteRecorder.h"
+
+namespace varnow::platform {
+
+// Keeps the production records of one program run: each record gets its key, time, station
+// and user, and goes into the database; while the database cannot be reached it goes into
+// the spool instead, and the spool is sent once the database is back.
+class RecordKeeper : public WriteRecorder {
+public:
+    RecordKeeper(RecordsAddress address, std::filesystem::path spool);
+    ~RecordKeeper() override;
+
+    // Opens the database (made or upgraded at first use); false with problem() when it
+    // cannot be reached or written.
+    bool Open();
+    // The database, once open and last seen reachable.
+    RecordStore* store() { return m_down ? nullptr : m_store.get(); }
+    bool down() const { return m_down; }
+    const std::string& problem() const { return m_problem; }
+    const RecordsAddress& address() const { return m_address; }
+    const RecordSpool& spool() const { return m_spool; }
+    // Whether the last record went into the spool rather than the database.
+    bool lastSpooled() const { return m_lastSpooled; }
+
+    // Asks the database again after a failure; true when it answers.
+    bool Retry();
+    // Sends what the spool holds; call with the database open.
+    RecordSpool::Sent SendSpool();
+    // A store failed (a draw, a query): the database is taken as away until Retry.
+    void MarkDown(std::string problem);
+
+    // Fills the record's key, time, station and user; stores or spools it.
+    void Record(ProductionRecord record) override;
+    // The fields this run fills in, for a record made elsewhere.
+    void Stamp(ProductionRecord& record) const;
+    // This machine's name and user, as records name them.
+    static std::string StationName();
+    static std::string UserName();
+
+private:
+    RecordsAddress m_address;
+    RecordSpool m_spool;
+    std::unique_ptr<RecordStore> m_store;
+    bool m_down = true;
+    bool m_lastSpooled = false;
+    std::string m_problem;
+};
+
+// The spool a front end keeps beside the default database, in the data folder.
+std::filesystem::path DefaultSpool(const std::filesystem::path& dataFolder);
+std::filesystem::path DefaultRecordsFile(const std::filesystem::path& dataFolder);
+
+}  // namespace varnow::platform

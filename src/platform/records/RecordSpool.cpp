@@ -1,0 +1,98 @@
+#include "RecordSpool.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "PrivateFiles.h"
+#include "RecordJson.h"
+
+namespace varnow::platform {
+namespace {
+
+QList<QByteArray> Lines(const std::filesystem::path& file) {
+    QFile spool(QString::fromStdString(file.string()));
+    if (!spool.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QList<QByteArray> lines;
+    for (const QByteArray& line : spool.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
+    if (std::string why = MakePrivateFolders(m_file.parent_path()); !why.empty()) {
+        problem = why;
+        return false;
+    }
+    if (std::string why = PreparePrivateFile(m_file, false); !why.empty()) {
+        problem = why;
+        return false;
+    }
+    QFile spool(QString::fromStdString(m_file.string()));
+    if (!spool.open(QIODevice::Append)) {
+        problem = spool.errorString().toStdString();
+        return false;
+    }
+    const QByteArray line =
+        QJsonDocument(RecordToJson(record)).toJson(QJsonDocument::Compact) + "\n";
+    bool synced = spool.write(line) == line.size() && spool.flush();
+#ifdef Q_OS_UNIX
+    synced = synced && ::fsync(spool.handle()) == 0;
+#endif
+    if (!synced) {
+        problem = spool.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+int RecordSpool::Count() const {
+    return static_cast<int>(Lines(m_file).size());
+}
+
+RecordSpool::Sent RecordSpool::Send(
+    const std::function<bool(const ProductionRecord&, std::string&)>& send) {
+    Sent sent;
+    const QList<QByteArray> lines = Lines(m_file);
+    if (lines.isEmpty()) {
+        return sent;
+    }
+    QByteArray kept;
+    for (const QByteArray& line : lines) {
+        const QJsonDocument document = QJsonDocument::fromJson(line);
+        const auto record = document.isObject() ? RecordFromJson(document.object()) : std::nullopt;
+        if (!record) {
+            ++sent.damaged;
+            kept += line + "\n";
+        } else if (sent.left == 0 && send(*record, sent.problem)) {
+            ++sent.sent;
+        } else {
+            ++sent.left;  // once one fails the rest wait too: their order stays
+            kept += line + "\n";
+        }
+    }
+    if (kept.isEmpty()) {
+        std::error_code error;
+        std::filesystem::remove(m_file, error);
+        return sent;
+    }
+    // The spool is replaced whole, never cut in the middle.
+    QSaveFile replacement(QString::fromStdString(m_file.string()));
+    if (!replacement.open(QIODevice::WriteOnly) || replacement.write(kept) != kept.size() ||
+        !replacement.commit()) {
+        sent.problem = replacement.errorString().toStdString();
+    }
+    return sent;
+}
+
+}  // namespace varnow::platform

@@ -1,0 +1,481 @@
+#include "RecordStore.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+#include "PrivateFiles.h"
+#include "RecordJson.h"
+
+namespace varnow::platform {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string S(const QVariant& value) {
+    return value.toString().toStdString();
+}
+
+// The record's columns in the order of the insert below.
+constexpr const char* kRecordColumns =
+    "record_key, time, station, user_name, mcu_id, usb_serial, port, operation, package, "
+    "image_sha1, firmware, settings, certificate_sha256, certificate_subject, "
+    "certificate_not_before, certificate_not_after, outcome, result, failed_step, error, "
+    "trace, seconds, plan, plan_line";
+
+std::vector<QString> SchemaStatements(bool postgres) {
+    const QString id = postgres ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
+    return {
+        "CREATE TABLE IF NOT EXISTS varnow_schema (version INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS records (id " + id +
+            ", record_key TEXT NOT NULL UNIQUE, time TEXT NOT NULL, station TEXT NOT NULL, "
+            "user_name TEXT NOT NULL, mcu_id TEXT NOT NULL, usb_serial TEXT NOT NULL, "
+            "port TEXT NOT NULL, operation TEXT NOT NULL, package TEXT NOT NULL, "
+            "image_sha1 TEXT NOT NULL, firmware TEXT NOT NULL, settings TEXT NOT NULL, "
+            "certificate_sha256 TEXT NOT NULL, certificate_subject TEXT NOT NULL, "
+            "certificate_not_before TEXT NOT NULL, certificate_not_after TEXT NOT NULL, "
+            "outcome TEXT NOT NULL, result TEXT NOT NULL, failed_step TEXT NOT NULL, "
+            "error TEXT NOT NULL, trace TEXT NOT NULL, seconds DOUBLE PRECISION NOT NULL, "
+            "plan TEXT NOT NULL, plan_line INTEGER NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS records_mcu ON records (mcu_id)",
+        "CREATE INDEX IF NOT EXISTS records_time ON records (time)",
+        "CREATE TABLE IF NOT EXISTS plans (name TEXT PRIMARY KEY, loaded TEXT NOT NULL, "
+        "keyed INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS plan_rows (plan TEXT NOT NULL REFERENCES plans (name), "
+        "line INTEGER NOT NULL, mcu_id TEXT NOT NULL, settings TEXT NOT NULL, "
+        "state TEXT NOT NULL, bound_mcu TEXT NOT NULL, station TEXT NOT NULL, "
+        "PRIMARY KEY (plan, line))",
+    };
+}
+
+// One transaction: rolled back unless committed.
+class Transaction {
+public:
+    Transaction(QSqlDatabase& db, bool immediate) : m_db(db) {
+        QSqlQuery begin(m_db);
+        m_open = begin.exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+        if (!m_open) {
+            m_problem = begin.lastError().text().toStdString();
+        }
+    }
+    ~Transaction() {
+        if (m_open) {
+            QSqlQuery(m_db).exec("ROLLBACK");
+        }
+    }
+    bool open() const { return m_open; }
+    const std::string& problem() const { return m_problem; }
+    bool Commit(std::string& problem) {
+        QSqlQuery commit(m_db);
+        if (!commit.exec("COMMIT")) {
+            problem = commit.lastError().text().toStdString();
+            return false;
+        }
+        m_open = false;
+        return true;
+    }
+
+private:
+    QSqlDatabase& m_db;
+    bool m_open = false;
+    std::string m_problem;
+};
+
+// Runs a statement with its values; false with the database's words.
+bool Run(QSqlQuery& query, const QString& sql, const std::vector<QVariant>& values,
+         std::string& problem) {
+    if (!query.prepare(sql)) {
+        problem = query.lastError().text().toStdString();
+        return false;
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        problem = query.lastError().text().toStdString();
+        return false;
+    }
+    return true;
+}
+
+ProductionRecord RecordOfRow(const QSqlQuery& query) {
+    ProductionRecord record;
+    std::string* texts[] = {&record.key,
+                            &record.time,
+                            &record.station,
+                            &record.user,
+                            &record.mcuId,
+                            &record.usbSerial,
+                            &record.port,
+                            &record.operation,
+                            &record.package,
+                            &record.imageSha1,
+                            &record.firmware,
+                            nullptr,
+                            &record.certificateSha256,
+                            &record.certificateSubject,
+                            &record.certificateNotBefore,
+                            &record.certificateNotAfter,
+                            &record.outcome,
+                            &record.result,
+                            &record.failedStep,
+                            &record.error,
+                            &record.trace};
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+        if (texts[i] != nullptr) {
+            *texts[i] = S(query.value(i));
+        }
+    }
+    record.settings = PairsFromText(query.value(11).toString()).value_or(SettingPairs{});
+    record.seconds = query.value(21).toDouble();
+    record.plan = S(query.value(22));
+    record.planLine = query.value(23).toInt();
+    return record;
+}
+
+std::atomic<int> g_connections{0};
+
+}  // namespace
+
+RecordStore::RecordStore(RecordsAddress address, QString connection)
+    : m_address(std::move(address)), m_connection(std::move(connection)) {}
+
+RecordStore::~RecordStore() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+std::unique_ptr<RecordStore> RecordStore::Open(const RecordsAddress& address,
+                                               std::string& problem) {
+    const bool postgres = address.kind == RecordsAddress::Kind::PostgreSQL;
+    const QString driver = postgres ? "QPSQL" : "QSQLITE";
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        problem = "Qt's " + driver.toStdString() + " driver is not installed";
+        return nullptr;
+    }
+    const QString name = "varnow-records-" + QString::number(++g_connections);
+    std::unique_ptr<RecordStore> store(new RecordStore(address, name));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+    if (postgres) {
+        db.setHostName(Q(address.host));
+        if (address.port != 0) {
+            db.setPort(address.port);
+        }
+        db.setUserName(Q(address.user));
+        db.setDatabaseName(Q(address.database));
+        QString options = "connect_timeout=5";
+        for (const auto& [key, value] : address.options) {
+            options += ";" + Q(key) + "=" + Q(value);
+        }
+        db.setConnectOptions(options);
+    } else {
+        if (std::string why = MakePrivateFolders(address.file.parent_path()); !why.empty()) {
+            problem = why;
+            return nullptr;
+        }
+        if (std::string why = PreparePrivateFile(address.file, false); !why.empty()) {
+            problem = why;
+            return nullptr;
+        }
+        db.setDatabaseName(Q(address.file.string()));
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
+    }
+    if (!store->Prepare(problem)) {
+        return nullptr;
+    }
+    return store;
+}
+
+bool RecordStore::Prepare(std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.open()) {
+        problem = db.lastError().text().toStdString();
+        return false;
+    }
+    QSqlQuery query(db);
+    const std::vector<QString> settings =
+        postgres()
+            ? std::vector<QString>{"SET statement_timeout = 30000", "SET lock_timeout = 15000"}
+            : std::vector<QString>{"PRAGMA secure_delete = ON", "PRAGMA foreign_keys = ON",
+                                   "PRAGMA synchronous = FULL"};
+    for (const QString& statement : settings) {
+        if (!Run(query, statement, {}, problem)) {
+            return false;
+        }
+    }
+    Transaction transaction(db, !postgres());
+    if (!transaction.open()) {
+        problem = transaction.problem();
+        return false;
+    }
+    if (postgres() && !Run(query, "SELECT pg_advisory_xact_lock(72010)", {}, problem)) {
+        return false;  // stations that start at once make the schema one after the other
+    }
+    for (const QString& statement : SchemaStatements(postgres())) {
+        if (!Run(query, statement, {}, problem)) {
+            return false;
+        }
+    }
+    if (!Run(query, "SELECT MAX(version) FROM varnow_schema", {}, problem)) {
+        return false;
+    }
+    const int version = query.next() && !query.value(0).isNull() ? query.value(0).toInt() : 0;
+    if (version > kSchemaVersion) {
+        problem = "the records database is of a newer version (" + std::to_string(version) +
+                  ") than this tool knows (" + std::to_string(kSchemaVersion) + ")";
+        return false;
+    }
+    // Upgrades from older versions go here, one step a version. The write also proves that
+    // the database takes writes.
+    if (!Run(query,
+             version == 0 ? "INSERT INTO varnow_schema (version) VALUES (?)"
+                          : "UPDATE varnow_schema SET version = ?",
+             {kSchemaVersion}, problem)) {
+        return false;
+    }
+    return transaction.Commit(problem);
+}
+
+bool RecordStore::Reachable(std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery probe(db);
+    if (db.isOpen() && probe.exec("SELECT 1")) {
+        return true;
+    }
+    db.close();
+    return Prepare(problem);
+}
+
+bool RecordStore::Add(const ProductionRecord& r, std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction transaction(db, !postgres());
+    if (!transaction.open()) {
+        problem = transaction.problem();
+        return false;
+    }
+    QSqlQuery query(db);
+    const std::vector<QVariant> values{
+        Q(r.key),
+        Q(r.time),
+        Q(r.station),
+        Q(r.user),
+        Q(r.mcuId),
+        Q(r.usbSerial),
+        Q(r.port),
+        Q(r.operation),
+        Q(r.package),
+        Q(r.imageSha1),
+        Q(r.firmware),
+        PairsToText(r.settings),
+        Q(r.certificateSha256),
+        Q(r.certificateSubject),
+        Q(r.certificateNotBefore),
+        Q(r.certificateNotAfter),
+        Q(r.outcome),
+        Q(r.result),
+        Q(r.failedStep),
+        Q(r.error),
+        Q(r.trace),
+        r.seconds,
+        Q(r.plan),
+        r.planLine,
+    };
+    QString marks;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        marks += i == 0 ? "?" : ", ?";
+    }
+    if (!Run(query,
+             QString("INSERT INTO records (") + kRecordColumns + ") VALUES (" + marks +
+                 ") ON CONFLICT (record_key) DO NOTHING",
+             values, problem)) {
+        return false;
+    }
+    // The row is used once its board verified; its secrets are not kept beyond that: the row
+    // keeps what the record keeps.
+    if (!r.plan.empty() && r.outcome == "ok" &&
+        !Run(query,
+             "UPDATE plan_rows SET state = 'used', settings = ? "
+             "WHERE plan = ? AND line = ? AND bound_mcu = ?",
+             {PairsToText(r.settings), Q(r.plan), r.planLine, Q(r.mcuId)}, problem)) {
+        return false;
+    }
+    return transaction.Commit(problem);
+}
+
+std::optional<std::vector<ProductionRecord>> RecordStore::List(const RecordFilter& filter,
+                                                               std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    QString sql = QString("SELECT ") + kRecordColumns + " FROM records WHERE 1 = 1";
+    std::vector<QVariant> values;
+    if (!filter.since.empty()) {
+        sql += " AND time >= ?";
+        values.push_back(Q(filter.since));
+    }
+    if (!filter.mcuId.empty()) {
+        sql += " AND mcu_id = ?";
+        values.push_back(Q(filter.mcuId));
+    }
+    if (!filter.outcome.empty()) {
+        sql += " AND outcome = ?";
+        values.push_back(Q(filter.outcome));
+    }
+    if (!Run(query, sql + " ORDER BY time, id", values, problem)) {
+        return std::nullopt;
+    }
+    std::vector<ProductionRecord> records;
+    while (query.next()) {
+        records.push_back(RecordOfRow(query));
+    }
+    return records;
+}
+
+std::optional<ProductionRecord> RecordStore::WrittenWith(const std::string& mcuId,
+                                                         const std::string& imageSha1,
+                                                         std::string& problem, bool& failed) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    failed = !Run(query,
+                  QString("SELECT ") + kRecordColumns +
+                      " FROM records WHERE mcu_id = ? AND image_sha1 = ? AND outcome = 'ok' "
+                      "AND result <> 'unchanged' ORDER BY id LIMIT 1",
+                  {Q(mcuId), Q(imageSha1)}, problem);
+    if (failed || !query.next()) {
+        return std::nullopt;
+    }
+    return RecordOfRow(query);
+}
+
+bool RecordStore::LoadPlan(const std::string& name, const SettingsPlan& plan,
+                           std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Transaction transaction(db, !postgres());
+    if (!transaction.open()) {
+        problem = transaction.problem();
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(name)}, problem)) {
+        return false;
+    }
+    if (query.next() && query.value(0).toInt() > 0) {
+        problem = "a plan named " + name + " is loaded already; give this one another name";
+        return false;
+    }
+    if (!Run(query, "INSERT INTO plans (name, loaded, keyed) VALUES (?, ?, ?)",
+             {Q(name), QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+              plan.keyedByMcuId() ? 1 : 0},
+             problem)) {
+        return false;
+    }
+    for (const SettingsPlan::Row& row : plan.allRows()) {
+        if (!Run(query,
+                 "INSERT INTO plan_rows (plan, line, mcu_id, settings, state, bound_mcu, "
+                 "station) VALUES (?, ?, ?, ?, 'free', '', '')",
+                 {Q(name), row.line, Q(row.mcuId), PairsToText(row.pairs)}, problem)) {
+            return false;
+        }
+    }
+    return transaction.Commit(problem);
+}
+
+PlanDraw RecordStore::Draw(const std::string& plan, const std::string& mcuId,
+                           const std::string& station) {
+    PlanDraw draw;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // SQLite: the immediate transaction holds the database's write lock from its start.
+    // PostgreSQL: the row is locked, and a row another station holds is skipped.
+    Transaction transaction(db, !postgres());
+    if (!transaction.open()) {
+        draw.problem = transaction.problem();
+        return draw;
+    }
+    QSqlQuery query(db);
+    const QString lock = postgres() ? " FOR UPDATE" : "";
+    const QString skip = postgres() ? " FOR UPDATE SKIP LOCKED" : "";
+    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(plan)}, draw.problem)) {
+        return draw;
+    }
+    if (!query.next() || query.value(0).toInt() == 0) {
+        draw.kind = PlanDraw::Kind::NoPlan;
+        return draw;
+    }
+    if (!Run(query,
+             "SELECT line, settings, state FROM plan_rows WHERE plan = ? AND (bound_mcu = ? OR "
+             "mcu_id = ?) ORDER BY line LIMIT 1" +
+                 lock,
+             {Q(plan), Q(mcuId), Q(mcuId)}, draw.problem)) {
+        return draw;
+    }
+    if (!query.next()) {
+        if (!Run(query,
+                 "SELECT line, settings, state FROM plan_rows WHERE plan = ? AND state = 'free' "
+                 "AND mcu_id = '' ORDER BY line LIMIT 1" +
+                     skip,
+                 {Q(plan)}, draw.problem)) {
+            return draw;
+        }
+        if (!query.next()) {
+            draw.kind = PlanDraw::Kind::NoRow;
+            return draw;
+        }
+    }
+    draw.line = query.value(0).toInt();
+    const auto pairs = PairsFromText(query.value(1).toString());
+    if (query.value(2).toString() == "used") {
+        draw.kind = PlanDraw::Kind::UsedAlready;
+        return draw;
+    }
+    if (!pairs) {
+        draw.problem = "row " + std::to_string(draw.line) + " of the plan is damaged";
+        return draw;
+    }
+    QSqlQuery bind(db);
+    if (!Run(bind,
+             "UPDATE plan_rows SET state = 'bound', bound_mcu = ?, station = ? "
+             "WHERE plan = ? AND line = ?",
+             {Q(mcuId), Q(station), Q(plan), draw.line}, draw.problem) ||
+        !transaction.Commit(draw.problem)) {
+        return draw;
+    }
+    draw.pairs = *pairs;
+    draw.kind = PlanDraw::Kind::Row;
+    return draw;
+}
+
+std::optional<PlanState> RecordStore::Plan(const std::string& name, std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(name)}, problem)) {
+        return std::nullopt;
+    }
+    if (!query.next() || query.value(0).toInt() == 0) {
+        problem = "no plan is named " + name;
+        return std::nullopt;
+    }
+    if (!Run(query,
+             "SELECT line, state, CASE WHEN bound_mcu <> '' THEN bound_mcu ELSE mcu_id END, "
+             "station FROM plan_rows WHERE plan = ? ORDER BY line",
+             {Q(name)}, problem)) {
+        return std::nullopt;
+    }
+    PlanState state;
+    while (query.next()) {
+        PlanState::Row row{query.value(0).toInt(), S(query.value(1)), S(query.value(2)),
+                           S(query.value(3))};
+        state.free += row.state == "free" ? 1 : 0;
+        state.bound += row.state == "bound" ? 1 : 0;
+        state.used += row.state == "used" ? 1 : 0;
+        state.rows.push_back(std::move(row));
+    }
+    return state;
+}
+
+}  // namespace varnow::platform
