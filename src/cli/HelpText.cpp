@@ -123,9 +123,52 @@ const std::map<std::string, std::string>& Korean() {
          "saved from",
          "settings backup으로(또는 기록 전에) 저장한 블록을 저장했던 보드에 되돌려 기록합니다"},
         {"write every board that is plugged in: the package, then its settings row (--settings "
-         "FILE.csv) and a new certificate (--cert-make), several boards at once",
-         "연결된 모든 보드를 기록합니다: 패키지, 그다음 설정 행(--settings FILE.csv)과 새 "
-         "인증서(--cert-make), 여러 보드를 한꺼번에"},
+         "FILE.csv, or --plan NAME from the records) and a new certificate (--cert-make), "
+         "several boards at once; every board is put on record",
+         "연결된 모든 보드를 기록합니다: 패키지, 그다음 설정 행(--settings FILE.csv 또는 기록의 "
+         "--plan NAME)과 새 인증서(--cert-make), 여러 보드를 한꺼번에; 모든 보드를 기록에 "
+         "남깁니다"},
+        {"the production records: an SQLite file, or a PostgreSQL server as "
+         "postgresql://user@host:port/database; default: $VARNOW_RECORDS, else records.sqlite in "
+         "the data folder",
+         "생산 기록: SQLite 파일, 또는 postgresql://user@host:port/database 형식의 PostgreSQL "
+         "서버; 기본값: $VARNOW_RECORDS, 없으면 데이터 폴더의 records.sqlite"},
+        {"take each board's settings row from this plan of the records database (records plan "
+         "load): its own row, else the next free one",
+         "각 보드의 설정 행을 기록 데이터베이스의 이 계획(records plan load)에서 가져옵니다: 보드 "
+         "자신의 행, 없으면 다음 빈 행"},
+        {"refuse a board that is on record as written with this package's image",
+         "이 패키지의 이미지로 기록된 것으로 기록되어 있는 보드는 거부합니다"},
+        {"list the records of board writes (--since DATE, --mcu ID, --outcome ok|failed; --csv "
+         "for a spreadsheet)",
+         "보드 기록 작업의 기록을 나열합니다(--since DATE, --mcu ID, --outcome ok|failed; "
+         "스프레드시트용 --csv)"},
+        {"records at or after this date or time (UTC)", "이 날짜 또는 시각(UTC) 이후의 기록"},
+        {"the records of one board", "한 보드의 기록"},
+        {"ok or failed", "ok 또는 failed"},
+        {"CSV on standard output, a header line first", "표준 출력에 CSV, 머리글 줄 먼저"},
+        {"show every record of one board, by its MCU id",
+         "한 보드의 모든 기록을 MCU id로 보여 줍니다"},
+        {"the board's MCU id (40 hexadecimal digits)", "보드의 MCU id(16진수 40자리)"},
+        {"write every record into a new CSV file (--csv FILE)",
+         "모든 기록을 새 CSV 파일에 씁니다(--csv FILE)"},
+        {"the new CSV file (an existing file is not replaced)",
+         "새 CSV 파일(있는 파일은 바꾸지 않습니다)"},
+        {"send the records a station or command kept in its spool while the database was away "
+         "(--spool FILE; default: the data folder's)",
+         "데이터베이스에 연결할 수 없는 동안 스테이션이나 명령이 보관한 기록을 보냅니다(--spool "
+         "FILE; 기본값: 데이터 폴더의 것)"},
+        {"the spool file (a station's is beside its log)",
+         "보관 파일(스테이션의 것은 로그 옆에 있습니다)"},
+        {"load a settings plan (the station's CSV) into the records database as NAME",
+         "설정 계획(스테이션의 CSV)을 기록 데이터베이스에 NAME으로 불러옵니다"},
+        {"the plan's name, as station --plan takes it", "station --plan이 받는 계획 이름"},
+        {"the CSV file: one row a board", "CSV 파일: 보드마다 한 행"},
+        {"tell a plan's rows: free, bound to a board, used",
+         "계획의 행을 알려 줍니다: 빈 행, 보드에 묶인 행, 사용한 행"},
+        {"the plan's name", "계획 이름"},
+        {"records commands", "기록 명령"},
+        {"plan commands", "계획 명령"},
         {"write no image a board already holds", "보드에 이미 있는 이미지는 기록하지 않습니다"},
         {"write no image the board already holds (its hash is the image's)",
          "보드에 이미 있는 이미지(해시가 같음)는 기록하지 않습니다"},
@@ -164,9 +207,10 @@ std::string Translated(const std::string& text, Language language) {
 std::string CommandFooter(Language language) {
     return language == Language::Korean
                ? "종료 상태: varnow-cli --help의 표를 보십시오. 공통 옵션(--port, --simulate, "
-                 "--password…, --trace, --lang, --json)은 명령 앞이나 뒤에 둡니다."
+                 "--password…, --trace, --lang, --json, --records)은 명령 앞이나 뒤에 둡니다."
                : "Exit status: see the table in varnow-cli --help. The common options (--port, "
-                 "--simulate, --password..., --trace, --lang, --json) go before or after the "
+                 "--simulate, --password..., --trace, --lang, --json, --records) go before or "
+                 "after the "
                  "command.";
 }
 

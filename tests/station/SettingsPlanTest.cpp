@@ -17,9 +17,10 @@ std::optional<SettingsPlan> Parse(const std::string& text, std::string& problem)
 
 TEST(SettingsPlanTest, RowsGoToTheirBoardByMcuIdOrInOrderEachOnce) {
     std::string problem;
-    auto keyed = Parse("mcu_id,ipv4.address,wlan.ssid\n" + kIdB + ",10.0.0.2,\"line b, north\"\n" +
-                           "00000000000000000000000000000000000000AA,10.0.0.1,\"say \"\"hi\"\"\"\r\n",
-                       problem);
+    auto keyed =
+        Parse("mcu_id,ipv4.address,wlan.ssid\n" + kIdB + ",10.0.0.2,\"line b, north\"\n" +
+                  "00000000000000000000000000000000000000AA,10.0.0.1,\"say \"\"hi\"\"\"\r\n",
+              problem);
     ASSERT_TRUE(keyed.has_value()) << problem;
     EXPECT_TRUE(keyed->HasRowFor(kIdA));
     EXPECT_EQ(keyed->RowFor(kIdA),
@@ -48,8 +49,7 @@ TEST(SettingsPlanTest, APlanThatWouldFailOnAnyBoardIsRefusedWithItsLine) {
         {"a cell more than the header", "wlan.ssid\na,b\n", "line 2"},
         {"a quote not closed", "wlan.ssid\n\"open\nnext\n", "line 2"},
         {"an MCU id not of 40 hex digits", "mcu_id,wlan.ssid\n12ab,a\n", "line 2"},
-        {"a value the settings rules refuse", "wlan.ssid,ipv4.netmask\na,255.0.255.0\n",
-         "line 2"},
+        {"a value the settings rules refuse", "wlan.ssid,ipv4.netmask\na,255.0.255.0\n", "line 2"},
         {"an unknown key", "wlan.ssid,nosuch\na,b\n", "line 1"},
         {"no rows", "wlan.ssid\n", ""},
     };
@@ -62,13 +62,22 @@ TEST(SettingsPlanTest, APlanThatWouldFailOnAnyBoardIsRefusedWithItsLine) {
     }
 }
 
+TEST(SettingsPlanTest, APlanForTheRecordsDatabaseWantsEveryCellOfEveryRow) {
+    std::string problem;
+    const std::string shortRow = "wlan.ssid,ipv4.address\nfirst\n";
+    EXPECT_TRUE(SettingsPlan::Parse(AsBytes(shortRow), problem).has_value())
+        << "a station's file may leave settings out";
+    EXPECT_FALSE(SettingsPlan::Parse(AsBytes(shortRow), problem, true).has_value());
+    EXPECT_EQ(problem, "line 2: fewer cells than columns");
+}
+
 TEST(SettingsPlanTest, OnlyARegularFileOfBoundedSizeIsRead) {
     testing::TempFolder folder;
     std::string problem;
     EXPECT_FALSE(SettingsPlan::Load("/dev/zero", problem).has_value());
     EXPECT_FALSE(problem.empty());
-    const auto large =
-        folder.Write("large.csv", Bytes(SettingsPlan::kLargestFile + 1, static_cast<std::uint8_t>('a')));
+    const auto large = folder.Write(
+        "large.csv", Bytes(SettingsPlan::kLargestFile + 1, static_cast<std::uint8_t>('a')));
     problem.clear();
     EXPECT_FALSE(SettingsPlan::Load(large, problem).has_value());
     EXPECT_FALSE(problem.empty());

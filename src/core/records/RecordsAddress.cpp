@@ -143,19 +143,14 @@ std::string RecordsAddress::Display() const {
     if (kind == Kind::SQLite) {
         return file.string();
     }
-    std::string text = "postgresql://";
-    if (!user.empty()) {
-        text += user + "@";
+    std::string text = "postgresql://" + (user.empty() ? std::string() : user + "@");
+    const std::string portText = port != 0 ? std::to_string(port) : std::string();
+    if (host.find('/') != std::string::npos) {  // a Unix socket's folder
+        text += "/" + database + "?host=" + host;
+        return portText.empty() ? text : text + "&port=" + portText;
     }
-    text += host.find('/') != std::string::npos ? std::string() : host;
-    if (port != 0) {
-        text += ":" + std::to_string(port);
-    }
-    text += "/" + database;
-    if (host.find('/') != std::string::npos) {
-        text += "?host=" + host;
-    }
-    return text;
+    text += host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    return text + (portText.empty() ? "" : ":" + portText) + "/" + database;
 }
 
 std::optional<RecordsAddress> ParseRecordsAddress(const std::string& text,

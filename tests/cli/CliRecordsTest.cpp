@@ -1,0 +1,142 @@
+// The production records as varnow-cli keeps and shows them, against a simulated board in
+// virtual time and an SQLite file: every write on record once it ended, secrets only as "set",
+// reads not at all; a plan file refused whole before anything is loaded.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <fstream>
+#include <iterator>
+
+#include "SamplePackages.h"
+#include "cli/CliRunner.h"
+
+namespace varnow {
+namespace {
+
+class CliRecordsTest : public ::testing::Test, public testing::CliRunner {
+protected:
+    // The records `records list --json` gives, one object each.
+    std::vector<QJsonObject> Listed(std::vector<std::string> filter = {}) {
+        std::vector<std::string> arguments{"--json", "records", "list"};
+        arguments.insert(arguments.end(), filter.begin(), filter.end());
+        const CliResult run = Cli(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<QJsonObject> records;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            const QJsonObject object =
+                QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+            if (object["event"] == "record") {
+                records.push_back(object);
+            }
+        }
+        return records;
+    }
+    std::string DatabaseBytes() {
+        std::ifstream file(folder.path() / "data" / "VarnoW" / "records.sqlite", std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+};
+
+TEST_F(CliRecordsTest, EveryWriteIsOnRecordWithoutItsSecretsAndReadsAreNot) {
+    const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
+    const std::map<std::string, std::string> passwords{{"VARNOW_NEW_PASSWORD", "admin secret 7"}};
+    ASSERT_EQ(Cli({"upload", image}).status, 0);
+    ASSERT_EQ(Cli({"settings", "set", "wlan.ssid=line", "wlan.key=wifi secret 9"}).status, 0);
+    ASSERT_EQ(Cli({"cert", "make", "--cn", "board-1"}).status, 0);
+    ASSERT_EQ(Cli({"password", "set"}, {}, passwords).status, 0);
+    ASSERT_EQ(Cli({"info"}).status, 0);
+    ASSERT_EQ(Cli({"settings", "show"}).status, 0);
+    ASSERT_EQ(Cli({"upload", "--dry-run", image}).status, 0);
+    ASSERT_NE(
+        Cli({"upload", image},
+            [](testing::VirtualBoardAccess& access) { access.board().faults().wrongHash = true; })
+            .status,
+        0);
+
+    const std::vector<QJsonObject> records = Listed();
+    ASSERT_EQ(records.size(), 5u);
+    const char* operations[] = {"upload", "settings", "certificate", "password", "upload"};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(operations[i]);
+        const QJsonObject& record = records[i];
+        EXPECT_EQ(record["operation"], operations[i]);
+        EXPECT_EQ(record["mcu_id"].toString().size(), 40);
+        EXPECT_FALSE(record["station"].toString().isEmpty());
+        EXPECT_FALSE(record["user"].toString().isEmpty());
+        EXPECT_TRUE(record["time"].toString().endsWith("Z"));
+        EXPECT_EQ(record["outcome"], i < 4 ? "ok" : "failed");
+    }
+    EXPECT_EQ(records[0]["result"], "verified");
+    EXPECT_EQ(records[0]["package"], "image.qvk");
+    EXPECT_EQ(records[0]["image_sha1"].toString().size(), 40);
+    EXPECT_EQ(records[1]["settings"].toObject(),
+              (QJsonObject{{"wlan.ssid", "line"}, {"wlan.key", "set"}}));
+    EXPECT_EQ(records[2]["certificate_sha256"].toString().size(), 64);
+    EXPECT_TRUE(records[2]["certificate_subject"].toString().contains("board-1"));
+    EXPECT_FALSE(records[2]["certificate_not_after"].toString().isEmpty());
+    EXPECT_EQ(records[3]["settings"].toObject(), (QJsonObject{{"admin.password", "set"}}));
+    EXPECT_EQ(records[4]["failed_step"], "upload");
+    EXPECT_FALSE(records[4]["error"].toString().isEmpty());
+
+    const std::string bytes = DatabaseBytes();
+    ASSERT_FALSE(bytes.empty());
+    for (const char* secret : {"wifi secret 9", "admin secret 7"}) {
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " is in the database";
+    }
+    EXPECT_EQ(Listed({"--outcome", "failed"}).size(), 1u);
+    EXPECT_EQ(Listed({"--since", "2999-01-01"}).size(), 0u);
+    const std::string mcu = records[0]["mcu_id"].toString().toStdString();
+    EXPECT_EQ(Listed({"--mcu", mcu}).size(), 5u);
+
+    const CliResult history = Cli({"records", "show", mcu});
+    EXPECT_EQ(history.status, 0) << history.err;
+    EXPECT_NE(history.out.find("certificate"), std::string::npos) << history.out;
+    const std::string exported = (folder.path() / "records.csv").string();
+    ASSERT_EQ(Cli({"records", "export", "--csv", exported}).status, 0);
+    std::ifstream csv(exported);
+    const std::string text{std::istreambuf_iterator<char>(csv), {}};
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;
+    EXPECT_NE(Cli({"records", "export", "--csv", exported}).status, 0)
+        << "an export never replaces a file";
+    EXPECT_EQ(Cli({"records", "list", "--since", "yesterday"}).status, 2);
+}
+
+TEST_F(CliRecordsTest, APlanFileIsRefusedWholeWithItsLineAndReasonBeforeAnythingIsLoaded) {
+    const std::string id = "00000000000000000000000000000000000000aa";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an unknown key", "wlan.ssid,nosuch\na,b\n", "line 1: the column nosuch"},
+        {"a value the settings rules refuse", "wlan.ssid,ipv4.address\na,10.0.0.1\nb,300.1.1.1\n",
+         "line 3: the value of ipv4.address"},
+        {"an MCU id twice", "mcu_id,wlan.ssid\n" + id + ",a\n" + id + ",b\n",
+         "line 3: the MCU id " + id + " has a row already"},
+        {"a cell too many", "wlan.ssid,wlan.channel\na,1\nb,2,3\n", "line 3: more cells"},
+        {"a cell too few", "wlan.ssid,wlan.channel\na,1\nb\n", "line 3: fewer cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = folder.Write("plan.csv", AsBytes(c.text)).string();
+        const CliResult run = Cli({"records", "plan", "load", "line", file});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(LastLine(run.err).find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(Cli({"records", "plan", "show", "line"}).status, 2) << "nothing was loaded";
+    }
+    const std::string good =
+        folder.Write("good.csv", AsBytes("wlan.ssid,wlan.key\na,key-of-a-1\nb,key-of-b-2\n"))
+            .string();
+    ASSERT_EQ(Cli({"records", "plan", "load", "line", good}).status, 0);
+    const CliResult shown = Cli({"--json", "records", "plan", "show", "line"});
+    EXPECT_NE(shown.out.find("\"free\":2"), std::string::npos) << shown.out;
+    EXPECT_NE(Cli({"records", "plan", "load", "line", good}).status, 0)
+        << "a plan's name is not taken twice";
+}
+
+}  // namespace
+}  // namespace varnow

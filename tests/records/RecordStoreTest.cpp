@@ -1,0 +1,190 @@
+// The records database (SQLite here; the shared server runs the same statements, tested end to
+// end): records stored once and found by time, board and outcome; a plan's rows drawn one to a
+// board, kept for a board that failed and used only by one that verified; records kept in the
+// spool while the database is away and sent once it is back.
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <fstream>
+#include <iterator>
+
+#include "RecordKeeper.h"
+#include "RecordStore.h"
+#include "support/TempFolder.h"
+
+namespace varnow::platform {
+namespace {
+
+const std::string kIdA = "00000000000000000000000000000000000000aa";
+const std::string kIdB = "00000000000000000000000000000000000000bb";
+const std::string kIdC = "00000000000000000000000000000000000000cc";
+
+class RecordStoreTest : public ::testing::Test {
+protected:
+    RecordsAddress File(const std::string& name = "records.sqlite") {
+        RecordsAddress address;
+        address.file = m_folder.path() / "VarnoW" / name;
+        return address;
+    }
+    std::unique_ptr<RecordStore> Open() {
+        std::string problem;
+        auto store = RecordStore::Open(File(), problem);
+        EXPECT_NE(store, nullptr) << problem;
+        return store;
+    }
+    static ProductionRecord Record(const std::string& key, const std::string& mcu,
+                                   const std::string& time, const std::string& outcome) {
+        ProductionRecord record;
+        record.key = key;
+        record.mcuId = mcu;
+        record.time = time;
+        record.outcome = outcome;
+        record.operation = "upload";
+        record.settings = {{"wlan.ssid", "line"}, {"wlan.key", "set"}};
+        record.seconds = 2.5;
+        return record;
+    }
+    static SettingsPlan Plan(const std::string& text) {
+        std::string problem;
+        auto plan = SettingsPlan::Parse(AsBytes(text), problem, true);
+        EXPECT_TRUE(plan.has_value()) << problem;
+        return std::move(*plan);
+    }
+    std::string FileBytes() {
+        std::ifstream file(File().file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    testing::TempFolder m_folder;
+};
+
+TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
+    const auto store = Open();
+    ASSERT_NE(store, nullptr);
+    std::string problem;
+    const ProductionRecord first = Record("k1", kIdA, "2026-12-10T08:00:00.000Z", "ok");
+    ASSERT_TRUE(store->Add(first, problem)) << problem;
+    ASSERT_TRUE(store->Add(first, problem)) << "a record sent twice (a spool) stays one";
+    ASSERT_TRUE(store->Add(Record("k2", kIdB, "2026-12-11T09:00:00.000Z", "failed"), problem));
+    ASSERT_TRUE(store->Add(Record("k3", kIdA, "2026-12-12T10:00:00.000Z", "failed"), problem));
+
+    struct Case {
+        RecordFilter filter;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {{}, {"k1", "k2", "k3"}},
+        {{"2026-12-11", "", ""}, {"k2", "k3"}},
+        {{"", kIdA, ""}, {"k1", "k3"}},
+        {{"", "", "failed"}, {"k2", "k3"}},
+        {{"2026-12-11", kIdA, "failed"}, {"k3"}},
+    };
+    for (const Case& c : cases) {
+        const auto records = store->List(c.filter, problem);
+        ASSERT_TRUE(records.has_value()) << problem;
+        std::vector<std::string> keys;
+        for (const ProductionRecord& record : *records) {
+            keys.push_back(record.key);
+        }
+        EXPECT_EQ(keys, c.keys) << c.filter.since << " " << c.filter.mcuId << " "
+                                << c.filter.outcome;
+    }
+    EXPECT_EQ(store->List({}, problem)->front(), first) << "every field comes back as stored";
+}
+
+TEST_F(RecordStoreTest, PlanRowsGoOneToABoardAndAreUsedOnlyOnceItVerified) {
+    const auto store = Open();
+    ASSERT_NE(store, nullptr);
+    std::string problem;
+    ASSERT_TRUE(store->LoadPlan(
+        "line", Plan("wlan.ssid,wlan.key\nfirst,first-key-1\nsecond,second-key\nthird,third-key\n"),
+        problem))
+        << problem;
+    EXPECT_FALSE(store->LoadPlan("line", Plan("wlan.ssid\nx\n"), problem))
+        << "a plan's name is not taken twice";
+
+    PlanDraw a = store->Draw("line", kIdA, "station-1");
+    ASSERT_EQ(a.kind, PlanDraw::Kind::Row) << a.problem;
+    EXPECT_EQ(a.pairs, (SettingPairs{{"wlan.ssid", "first"}, {"wlan.key", "first-key-1"}}));
+    const PlanDraw b = store->Draw("line", kIdB, "station-2");
+    EXPECT_EQ(b.line, 3);
+    EXPECT_EQ(store->Draw("line", kIdA, "station-2").line, a.line)
+        << "a board that failed gets its own row again, on any station";
+
+    ProductionRecord failed = Record("f", kIdB, "2026-12-11T08:00:00Z", "failed");
+    failed.plan = "line";
+    failed.planLine = b.line;
+    ASSERT_TRUE(store->Add(failed, problem));
+    ProductionRecord verified = Record("v", kIdA, "2026-12-11T08:00:01Z", "ok");
+    verified.plan = "line";
+    verified.planLine = a.line;
+    verified.settings = {{"wlan.ssid", "first"}, {"wlan.key", "set"}};
+    ASSERT_TRUE(store->Add(verified, problem));
+
+    const auto state = store->Plan("line", problem);
+    ASSERT_TRUE(state.has_value()) << problem;
+    EXPECT_EQ(std::make_tuple(state->free, state->bound, state->used), std::make_tuple(1, 1, 1));
+    EXPECT_EQ(store->Draw("line", kIdA, "station-1").kind, PlanDraw::Kind::UsedAlready)
+        << "a board that verified gets no second row";
+    EXPECT_EQ(store->Draw("line", kIdC, "station-1").line, 4);
+    EXPECT_EQ(store->Draw("line", "00000000000000000000000000000000000000dd", "s").kind,
+              PlanDraw::Kind::NoRow);
+    EXPECT_EQ(store->Draw("nosuch", kIdA, "s").kind, PlanDraw::Kind::NoPlan);
+    EXPECT_EQ(FileBytes().find("first-key-1"), std::string::npos)
+        << "a used row keeps its secrets no longer";
+}
+
+TEST_F(RecordStoreTest, ARowKeyedByMcuIdGoesToThatBoardOnly) {
+    const auto store = Open();
+    ASSERT_NE(store, nullptr);
+    std::string problem;
+    ASSERT_TRUE(store->LoadPlan(
+        "keyed", Plan("mcu_id,ipv4.address\n" + kIdB + ",10.0.0.2\n" + kIdA + ",10.0.0.1\n"),
+        problem));
+    EXPECT_EQ(store->Draw("keyed", kIdA, "s").pairs, (SettingPairs{{"ipv4.address", "10.0.0.1"}}));
+    EXPECT_EQ(store->Draw("keyed", kIdC, "s").kind, PlanDraw::Kind::NoRow);
+}
+
+TEST_F(RecordStoreTest, ADatabaseOfANewerVersionIsNotTouched) {
+    {
+        const auto store = Open();
+        ASSERT_NE(store, nullptr);
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(QString::fromStdString(File().file.string()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("UPDATE varnow_schema SET version = 99");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
+    std::string problem;
+    EXPECT_EQ(RecordStore::Open(File(), problem), nullptr);
+    EXPECT_NE(problem.find("newer version (99)"), std::string::npos) << problem;
+}
+
+TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnceItIsBack) {
+    RecordsAddress away;
+    away.file = m_folder.Write("a-file", Bytes{1}) / "records.sqlite";  // no folder can be made
+    RecordKeeper offline(away, m_folder.path() / "spool" / "records.spool");
+    EXPECT_FALSE(offline.Open());
+    offline.Record(Record("", kIdA, "", "ok"));
+    offline.Record(Record("", kIdB, "", "failed"));
+    EXPECT_TRUE(offline.lastSpooled());
+    EXPECT_EQ(offline.spool().Count(), 2);
+
+    RecordKeeper online(File(), offline.spool().file());
+    ASSERT_TRUE(online.Open()) << online.problem();
+    const RecordSpool::Sent sent = online.SendSpool();
+    EXPECT_EQ(sent.sent, 2);
+    EXPECT_EQ(sent.left, 0);
+    EXPECT_FALSE(std::filesystem::exists(offline.spool().file()));
+    std::string problem;
+    const auto records = online.store()->List({}, problem);
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ(records->front().mcuId, kIdA);
+    EXPECT_FALSE(records->front().key.empty());
+    EXPECT_FALSE(records->front().station.empty());
+}
+
+}  // namespace
+}  // namespace varnow::platform
