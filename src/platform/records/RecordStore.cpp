@@ -88,6 +88,13 @@ private:
 // Runs a statement with its values; false with the database's words.
 bool Run(QSqlQuery& query, const QString& sql, const std::vector<QVariant>& values,
          std::string& problem) {
+    if (values.empty()) {  // SET and PRAGMA cannot be prepared
+        if (!query.exec(sql)) {
+            problem = query.lastError().text().toStdString();
+            return false;
+        }
+        return true;
+    }
     if (!query.prepare(sql)) {
         problem = query.lastError().text().toStdString();
         return false;
@@ -210,6 +217,11 @@ bool RecordStore::Prepare(std::string& problem) {
             return false;
         }
     }
+    // A schema of this version is left as it is; otherwise it is made (or upgraded) below.
+    std::string absent;
+    const bool current = Run(query, "SELECT MAX(version) FROM varnow_schema", {}, absent) &&
+                         query.next() && query.value(0).toInt() == kSchemaVersion;
+    query.finish();
     Transaction transaction(db, !postgres());
     if (!transaction.open()) {
         problem = transaction.problem();
@@ -219,7 +231,7 @@ bool RecordStore::Prepare(std::string& problem) {
         return false;  // stations that start at once make the schema one after the other
     }
     for (const QString& statement : SchemaStatements(postgres())) {
-        if (!Run(query, statement, {}, problem)) {
+        if (!current && !Run(query, statement, {}, problem)) {
             return false;
         }
     }
