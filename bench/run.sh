@@ -5,6 +5,8 @@
 #   bench/run.sh --quick            both, small (512 KiB unthrottled, 32 KiB and 16 KiB at the line rate)
 #   bench/run.sh --unthrottled-only the upload benchmark's unthrottled part alone
 #   bench/run.sh --station-only     the station benchmark alone (add --quick for a small one)
+#   bench/run.sh --records-only     what the production records add to a board (SQLite and a
+#                                   local PostgreSQL server started for it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,17 +15,25 @@ cli=build/src/cli/varnow-cli
 sim=build/src/sim/server/varno-sim
 quick=()
 station_only=false
+records_only=false
 upload_args=()
 for argument in "$@"; do
     case "$argument" in
         --quick) quick=(--quick); upload_args+=(--quick) ;;
         --station-only) station_only=true ;;
+        --records-only) records_only=true ;;
         *) upload_args+=("$argument") ;;
     esac
 done
+if $records_only; then
+    exec bench/records.sh build
+fi
 if ! $station_only; then
     build/bench/upload-benchmark "$cli" "$sim" "${upload_args[@]}"
 fi
 if [ "${upload_args[*]:-}" != "--unthrottled-only" ]; then
     build/bench/station-benchmark "$cli" "$sim" "${quick[@]}"
+fi
+if ! $station_only && [ "${upload_args[*]:-}" != "--unthrottled-only" ]; then
+    bench/records.sh build
 fi

@@ -12,6 +12,8 @@ PACKAGES=(
     qt6-base-dev qt6-serialport-dev     # GUI, platform layer
     qt6-translations-l10n               # Qt's own dialog texts in Korean
     libudev-dev                          # hot-plug of the board's USB port
+    libqt6sql6-sqlite libqt6sql6-psql    # the production records: SQLite and PostgreSQL drivers
+    postgresql                           # tests start a server of their own (initdb, pg_ctl)
     fonts-nanum fonts-liberation         # Korean texts must render; Arial metrics
 )
 

@@ -21,7 +21,7 @@ grep -q 'ATTRS{idVendor}=="0483", ATTRS{idProduct}=="5740"' \
     "$work/root/usr/lib/udev/rules.d/70-varno-boards.rules" || fail "the udev rule is not the board's"
 grep -q "^Exec=varnow" "$work/root/usr/share/applications/varnow.desktop" || fail "no Exec line"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6serialport6 libqt6widgets6 libssl3 libudev1; do
+for library in libqt6serialport6 libqt6widgets6 libssl3 libudev1 libqt6sql6-sqlite; do
     case "$depends" in *"$library"*) ;; *) fail "the package does not depend on $library" ;; esac
 done
 dpkg-deb -I "$deb" postinst | grep -q "udevadm" || fail "no postinst reloading the udev rules"

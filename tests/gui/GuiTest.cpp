@@ -59,6 +59,12 @@ QColor PixelAt(QWidget& widget, int x, int y) {
     return widget.grab().toImage().pixelColor(x, y);
 }
 
+// The records of the writes made from a window.
+struct KeptRecords : WriteRecorder {
+    void Record(ProductionRecord record) override { kept.push_back(std::move(record)); }
+    std::vector<ProductionRecord> kept;
+};
+
 }  // namespace
 
 class GuiTest : public QObject {
@@ -261,12 +267,17 @@ private slots:
         WAIT_UNTIL(dialog->certificatesLoaded());
         QCOMPARE(FindBoardCertificate(dialog->certificates()).messageId,
                  int(kMsgNoCertificateInProduct));
+        KeptRecords records;
+        window->SetRecorder(&records);
         m_watch.Start(20);
         m_watch.certAction = CDlgCert::Action::MakeSelfSigned;
         dialog->certificateButton()->click();  // 1024 bits and the dialog's defaults
         WAIT_UNTIL(!m_watch.messages.isEmpty());
         QCOMPARE(m_watch.messages, QStringList{"Succeeded in saving the certificate."});
         WAIT_UNTIL(!dialog->writing());
+        QCOMPARE(records.kept.size(), std::size_t{1});
+        QCOMPARE(records.kept.front().operation, std::string("certificate"));
+        QCOMPARE(records.kept.front().certificateSha256.size(), std::size_t{64});
         m_watch.certAction = CDlgCert::Action::ReadFromProduct;
         dialog->certificateButton()->click();
         m_watch.Stop();
@@ -670,11 +681,18 @@ private slots:
         platform::LanguageStore store;
         auto window = ConnectedWindow(store);
         window->fileList()->SetPackagePath(VARNOW_SAMPLES_DIR "/combined.qvk");
+        KeptRecords records;
+        window->SetRecorder(&records);
         m_watch.Start(20);
         QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
         WAIT_UNTIL(!m_watch.messages.isEmpty());
         m_watch.Stop();
         QCOMPARE(m_watch.messages, QStringList{"Firmware has been transmitted."});
+        QCOMPARE(records.kept.size(), std::size_t{1});  // the desktop's writes are on record
+        QCOMPARE(records.kept.front().operation, std::string("upload"));
+        QCOMPARE(records.kept.front().outcome, std::string("ok"));
+        QCOMPARE(records.kept.front().package, std::string("combined.qvk"));
+        QCOMPARE(records.kept.front().mcuId.size(), std::size_t{40});
         QVERIFY(!window->busy());
         QVERIFY(window->firmwareDialog() == nullptr);
         QVERIFY(window->disconnectButton()->isEnabled());  // connected again
