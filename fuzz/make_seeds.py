@@ -81,6 +81,12 @@ SEEDS = {
     "fuzz_base64": {"text": b64_lines(bytes(range(200))), "padded": b"QUI=QQ=="},
     "fuzz_ipv6": {"a": b"fe80::1", "b": b"1:2:3:4:5:6:7:8", "c": b"::", "d": b"12345::ABCD"},
     "fuzz_hex": {"challenge": b"413 00112233445566778899aabbccddeeff", "id": b"0123456789abcdefABCDEF"},
+    "fuzz_production_input": {
+        "address-socket": b"postgresql://line@/records?host=/tmp/pg&port=5544",
+        "address-v6": b"postgres://u@[::1]:5432/db?sslmode=disable",
+        "plan-keyed": b'mcu_id,ipv4.address,wlan.ssid\n' + b"0" * 38 + b'aa,10.0.0.1,"line a, north"\n',
+        "plan-ordered": b"wlan.ssid,wlan.key,ipv4.address\nline-1,first wifi key,10.0.0.1\n",
+    },
 }
 
 for target, files in SEEDS.items():

@@ -104,6 +104,25 @@ TEST_F(CliRecordsTest, EveryWriteIsOnRecordWithoutItsSecretsAndReadsAreNot) {
     EXPECT_EQ(Cli({"records", "list", "--since", "yesterday"}).status, 2);
 }
 
+TEST_F(CliRecordsTest, ARecordThatCannotBeStoredWaitsInTheSpoolUntilItIsSent) {
+    const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
+    const std::string away = (folder.Write("plain-file", Bytes{1}) / "records.sqlite").string();
+    const CliResult run = Cli({"--records", away, "upload", image});
+    EXPECT_EQ(run.status, 0) << "the board holds the image: the write succeeded";
+    EXPECT_NE(run.err.find("could not be stored in " + away), std::string::npos) << run.err;
+    const auto spool = folder.path() / "data" / "VarnoW" / "records.spool";
+    ASSERT_TRUE(std::filesystem::exists(spool));
+    EXPECT_EQ(Listed().size(), 0u);
+    const CliResult sync = Cli({"records", "sync"});
+    EXPECT_EQ(sync.status, 0) << sync.err;
+    EXPECT_FALSE(std::filesystem::exists(spool));
+    const std::vector<QJsonObject> records = Listed();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["operation"], "upload");
+    EXPECT_EQ(Cli({"records", "sync"}).status, 0) << "an empty spool is nothing to do";
+    EXPECT_EQ(Listed().size(), 1u);
+}
+
 TEST_F(CliRecordsTest, APlanFileIsRefusedWholeWithItsLineAndReasonBeforeAnythingIsLoaded) {
     const std::string id = "00000000000000000000000000000000000000aa";
     struct Case {
