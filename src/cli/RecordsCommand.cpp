@@ -16,12 +16,6 @@
 namespace varnow::cli {
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The records the filter asks for; nullopt with the command ended.
 std::optional<std::vector<ProductionRecord>> Query(CommandContext& context,
                                                    const RecordFilter& filter, int& status) {
@@ -98,7 +92,7 @@ void RecordsListCommand::Define(CLI::App& command) {
 }
 
 int RecordsListCommand::Execute(CommandContext& context) {
-    RecordFilter filter{{}, Lower(m_mcu), m_outcome};
+    RecordFilter filter{{}, LowerMcuId(m_mcu), m_outcome};
     if (!m_since.empty()) {
         const auto since = SinceTime(m_since);
         if (!since) {
@@ -129,14 +123,15 @@ int RecordsShowCommand::Execute(CommandContext& context) {
         return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliNotMcuId, {m_mcu}});
     }
     int status = kExitSuccess;
-    const auto records = Query(context, RecordFilter{{}, Lower(m_mcu), {}}, status);
+    const auto records = Query(context, RecordFilter{{}, LowerMcuId(m_mcu), {}}, status);
     if (!records) {
         return status;
     }
     ListRecords(context, *records);
-    return Finish(context, kExitSuccess, "listed",
-                  {{"mcu_id", Json(Lower(m_mcu))}, {"records", static_cast<int>(records->size())}},
-                  std::nullopt);
+    return Finish(
+        context, kExitSuccess, "listed",
+        {{"mcu_id", Json(LowerMcuId(m_mcu))}, {"records", static_cast<int>(records->size())}},
+        std::nullopt);
 }
 
 void RecordsExportCommand::Define(CLI::App& command) {

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +24,7 @@
 #include "ResultFields.h"
 #include "Secrets.h"
 #include "StationJob.h"
+#include "StationRecorder.h"
 #include "UploadCommand.h"
 
 namespace varnow::cli {
@@ -100,10 +100,10 @@ public:
             std::vector<std::string> givenPorts, std::optional<std::string> logFile, int count)
         : m_context(context),
           m_setup(setup),
-          m_records(records),
           m_givenPorts(std::move(givenPorts)),
           m_logFile(std::move(logFile)),
-          m_count(count) {}
+          m_count(count),
+          m_records(context, records, m_loop) {}
 
     int Run();
 
@@ -114,21 +114,14 @@ private:
     void Ended(const std::string& port, const BoardReport& report);
     void Stop();
     int Summary();
-    // The records: a board's record when its job ends; the database asked again while it is
-    // away (no new board meanwhile), and the spool sent once it is back.
-    void Record(const BoardReport& report);
-    bool RecordsReady();
-    void BindRecords();
 
     CommandContext& m_context;
     StationSetup& m_setup;
-    platform::RecordKeeper& m_records;
-    bool m_toldRecordsDown = false;
-    QElapsedTimer m_lastRetry;
     std::vector<std::string> m_givenPorts;
     std::optional<std::string> m_logFile;
     int m_count;
     QEventLoop m_loop;
+    StationRecorder m_records;
     std::map<std::string, std::unique_ptr<StationJob>> m_running;
     std::set<std::string> m_done;  // written during this plug: not again until it goes
     std::vector<BoardReport> m_reports;
@@ -158,7 +151,7 @@ void Station::Scan() {
     if (m_stopping) {
         return;
     }
-    if (!RecordsReady()) {
+    if (!m_records.Ready()) {
         return;
     }
     const std::set<std::string> present = PresentPorts();
@@ -202,7 +195,7 @@ void Station::Ended(const std::string& port, const BoardReport& report) {
     m_done.insert(report.port);
     m_reports.push_back(report);
     m_interruptedJobs = m_interruptedJobs || report.result == "interrupted";
-    Record(report);
+    m_records.Record(report, m_setup.package);
     const QJsonObject entry = LogEntry(report);
     if (m_context.output.json()) {
         CliOutput::Fields fields;
@@ -234,124 +227,6 @@ void Station::Stop() {
     }
 }
 
-ProductionRecord RecordOf(const BoardReport& report, const std::string& package) {
-    ProductionRecord record;
-    record.mcuId = report.mcuId;
-    record.usbSerial = report.usbSerial;
-    record.port = report.port;
-    record.operation = "station";
-    record.package = std::filesystem::path(package).filename().string();
-    record.imageSha1 = report.imageHash;
-    record.firmware = report.firmware;
-    record.settings = report.settingsApplied;
-    record.certificateSha256 = report.certificateSha256;
-    record.certificateSubject = report.certificateSubject;
-    record.certificateNotBefore = report.certificateNotBefore;
-    record.certificateNotAfter = report.certificateNotAfter;
-    record.outcome = report.failed() ? "failed" : "ok";
-    record.result = report.failed()         ? report.result
-                    : report.result == "ok" ? report.upload
-                                            : report.result;
-    record.failedStep = report.failedStep;
-    record.error = report.error;
-    record.trace = report.trace;
-    record.seconds = report.seconds;
-    record.plan = report.plan;
-    record.planLine = report.planLine;
-    return record;
-}
-
-void Station::Record(const BoardReport& report) {
-    if (report.result == "dry-run") {
-        return;  // nothing was written
-    }
-    m_records.Record(RecordOf(report, m_setup.package));
-    if (m_records.lastSpooled() && !m_toldRecordsDown) {
-        m_toldRecordsDown = true;
-        m_context.output.Note(m_context.Text(
-            kCliRecordsDown, {m_records.problem(), m_records.spool().file().string()}));
-    }
-}
-
-bool Station::RecordsReady() {
-    if (!m_records.down()) {
-        return true;
-    }
-    if (!m_toldRecordsDown) {
-        m_toldRecordsDown = true;
-        m_context.output.Note(m_context.Text(
-            kCliRecordsDown, {m_records.problem(), m_records.spool().file().string()}));
-    }
-    if (m_lastRetry.isValid() && m_lastRetry.elapsed() < 2000) {
-        return false;
-    }
-    m_lastRetry.start();
-    if (!m_records.Retry()) {
-        return false;
-    }
-    const platform::RecordSpool::Sent sent = m_records.SendSpool();
-    if (m_records.down()) {
-        return false;
-    }
-    m_toldRecordsDown = false;
-    m_context.output.Note(m_context.Text(kCliRecordsBack, {std::to_string(sent.sent)}));
-    return true;
-}
-
-// Jobs ask the database through the station's thread, which holds the connection: one at a
-// time, each in its own transaction.
-void Station::BindRecords() {
-    StationRecords& records = m_setup.records;
-    records.address = m_records.address().Display();
-    if (!records.planName.empty()) {
-        records.draw = [this](const std::string& mcuId) {
-            platform::PlanDraw draw;
-            QMetaObject::invokeMethod(
-                &m_loop,
-                [this, mcuId] {
-                    platform::RecordStore* store = m_records.store();
-                    platform::PlanDraw drawn;
-                    if (store == nullptr) {
-                        drawn.problem = m_records.problem();
-                        return drawn;
-                    }
-                    drawn = store->Draw(m_setup.records.planName, mcuId,
-                                        platform::RecordKeeper::StationName());
-                    if (drawn.kind == platform::PlanDraw::Kind::Failed) {
-                        m_records.MarkDown(drawn.problem);
-                    }
-                    return drawn;
-                },
-                Qt::BlockingQueuedConnection, &draw);
-            return draw;
-        };
-    }
-    if (m_setup.once) {
-        records.writtenBefore = [this](const std::string& mcuId) {
-            StationRecords::Written written;
-            QMetaObject::invokeMethod(
-                &m_loop,
-                [this, mcuId] {
-                    StationRecords::Written found;
-                    platform::RecordStore* store = m_records.store();
-                    if (store == nullptr) {
-                        found.failed = true;
-                        found.problem = m_records.problem();
-                        return found;
-                    }
-                    found.record =
-                        store->WrittenWith(mcuId, m_setup.imageSha1, found.problem, found.failed);
-                    if (found.failed) {
-                        m_records.MarkDown(found.problem);
-                    }
-                    return found;
-                },
-                Qt::BlockingQueuedConnection, &written);
-            return written;
-        };
-    }
-}
-
 int Station::Summary() {
     int ok = 0;
     int failed = 0;
@@ -365,10 +240,7 @@ int Station::Summary() {
                                    {"ok", ok},
                                    {"failed", failed},
                                    {"unchanged", unchanged}};
-    if (const int spooled = m_records.spool().Count(); spooled > 0) {
-        m_context.output.Note(m_context.Text(
-            kCliRecordsLeftInSpool, {std::to_string(spooled), m_records.spool().file().string()}));
-    }
+    m_records.TellSpoolLeft();
     if (m_interruptedJobs) {
         return Finish(m_context, kExitInterrupted, "interrupted", fields,
                       OutcomeText{kCliInterrupted});
@@ -381,7 +253,7 @@ int Station::Summary() {
 }
 
 int Station::Run() {
-    BindRecords();
+    m_records.Bind(m_setup);
     platform::InterruptWatch interrupt([this] { Stop(); });
     std::string where;
     for (const std::string& port : m_givenPorts) {
@@ -397,33 +269,6 @@ int Station::Run() {
     QTimer::singleShot(0, [this] { Scan(); });
     m_loop.exec();
     return Summary();
-}
-
-// The spools of earlier runs (this station's, and the data folder's) go to the database
-// before any board: a status when they cannot.
-std::optional<int> SendSpools(CommandContext& context, platform::RecordKeeper& records) {
-    int sentTotal = 0;
-    platform::RecordKeeper other(records.address(),
-                                 platform::DefaultSpool(context.options.dataFolder));
-    for (platform::RecordKeeper* keeper : {&records, &other}) {
-        if (keeper->spool().Count() == 0) {
-            continue;
-        }
-        if (keeper != &records && !keeper->Open()) {
-            break;
-        }
-        const platform::RecordSpool::Sent sent = keeper->SendSpool();
-        sentTotal += sent.sent;
-        if (sent.left > 0) {
-            return Finish(
-                context, kExitRecordsUnavailable, "records-unavailable", {},
-                OutcomeText{kCliRecordsUnavailable, {records.address().Display(), sent.problem}});
-        }
-    }
-    if (sentTotal > 0) {
-        context.output.Note(context.Text(kCliRecordsBack, {std::to_string(sentTotal)}));
-    }
-    return std::nullopt;
 }
 
 // The SHA-1 of the package's image, as the board will tell it (empty without an image).
@@ -520,7 +365,7 @@ int StationCommand::Execute(CommandContext& context) {
     if (const auto refused = RefuseUnopened(context, *records)) {
         return *refused;
     }
-    if (const auto sent = SendSpools(context, *records); sent) {
+    if (const auto sent = StationRecorder::SendSpools(context, *records); sent) {
         return *sent;
     }
     if (m_plan) {

@@ -9,6 +9,7 @@
 #include "UploadCommand.h"
 #include "app/OutcomeNames.h"
 #include "certs/CertificateReport.h"
+#include "common/McuId.h"
 #include "link/PortIdentity.h"
 #include "records/RecordedSettings.h"
 
@@ -24,13 +25,6 @@ std::string FolderFor(const std::string& port) {
         }
     }
     return name.empty() ? "board" : name;
-}
-
-std::string LowerMcuId(std::string id) {
-    for (char& c : id) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return id;
 }
 
 }  // namespace

@@ -20,13 +20,6 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 std::string AtLine(int line, const std::string& what) {
     return "line " + std::to_string(line) + ": " + what;
 }
@@ -153,7 +146,7 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             const std::string value = Trimmed(record.fields[i]);
             if (header[i] == "mcu_id") {
-                row.mcuId = Lower(value);
+                row.mcuId = LowerMcuId(value);
                 if (!IsMcuId(row.mcuId)) {
                     problem = AtLine(record.line, "the MCU id is not 40 hexadecimal digits");
                     return std::nullopt;
@@ -191,7 +184,7 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
 }
 
 SettingsPlan::Row* SettingsPlan::Find(const std::string& mcuId) {
-    const std::string wanted = Lower(mcuId);
+    const std::string wanted = LowerMcuId(mcuId);
     for (Row& row : m_rows) {
         if (!row.used && (!m_byMcuId || row.mcuId == wanted)) {
             return &row;

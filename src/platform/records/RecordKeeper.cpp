@@ -3,12 +3,13 @@
 #include <QDateTime>
 #include <QSysInfo>
 #include <QUuid>
-#include <cctype>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
 #endif
+
+#include "common/McuId.h"
 
 namespace varnow::platform {
 
@@ -83,9 +84,7 @@ void RecordKeeper::Stamp(ProductionRecord& record) const {
     if (record.time.empty()) {
         record.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
     }
-    for (char& c : record.mcuId) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    record.mcuId = LowerMcuId(record.mcuId);
     record.station = StationName();
     record.user = UserName();
 }

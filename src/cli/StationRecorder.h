@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <optional>
+#include <string>
+
+#include "RecordKeeper.h"
+#include "StationJob.h"
+#include "Subcommand.h"
+
+namespace varnow::cli {
+
+// The station's side of the production records. It records every board's job when it ends;
+// it answers the jobs' questions (their plan rows, --once) on the station's own thread, which
+// holds the database; and while the database is away it keeps the records in the spool,
+// holds back new boards, asks again every 2 s and sends the spool once it is back.
+class StationRecorder {
+public:
+    // `stationThread`: an object of the thread that holds the database.
+    StationRecorder(CommandContext& context, platform::RecordKeeper& keeper, QObject& stationThread)
+        : m_context(context), m_keeper(keeper), m_stationThread(stationThread) {}
+
+    // Gives the setup's jobs their way to the database.
+    void Bind(StationSetup& setup);
+    // A job's end: its record (not for a dry run, which wrote nothing).
+    void Record(const BoardReport& report, const std::string& package);
+    // Whether new boards may start: the database is there (or back, its spool sent).
+    bool Ready();
+    // Says how many records are left in the spool, if any.
+    void TellSpoolLeft();
+
+    // What earlier runs kept in their spools (this station's, and the data folder's) is sent
+    // before the first board; a status when it cannot be.
+    static std::optional<int> SendSpools(CommandContext& context, platform::RecordKeeper& keeper);
+
+private:
+    // Runs `ask` on the station's thread and waits for its answer.
+    template <typename Answer, typename Ask>
+    Answer OnStationThread(Ask ask) {
+        Answer answer;
+        QMetaObject::invokeMethod(&m_stationThread, std::move(ask), Qt::BlockingQueuedConnection,
+                                  &answer);
+        return answer;
+    }
+    void TellDown();
+
+    CommandContext& m_context;
+    platform::RecordKeeper& m_keeper;
+    QObject& m_stationThread;
+    std::string m_planName;
+    std::string m_imageSha1;
+    bool m_toldDown = false;
+    QElapsedTimer m_lastRetry;
+};
+
+}  // namespace varnow::cli
