@@ -20,14 +20,17 @@ std::unique_ptr<platform::RecordKeeper> RecordsOf(CommandContext& context, int& 
     return std::make_unique<platform::RecordKeeper>(*address, spool);
 }
 
-std::optional<int> RefuseUnopened(CommandContext& context, platform::RecordKeeper& keeper) {
-    if (keeper.Open()) {
-        return std::nullopt;
+std::unique_ptr<platform::RecordKeeper> OpenRecords(CommandContext& context, int& status,
+                                                    std::filesystem::path spool) {
+    auto keeper = RecordsOf(context, status, std::move(spool));
+    if (!keeper || keeper->Open()) {
+        return keeper;
     }
-    return Finish(
-        context, kExitRecordsUnavailable, "records-unavailable",
-        {{"records", Json(keeper.address().Display())}},
-        OutcomeText{kCliRecordsUnavailable, {keeper.address().Display(), keeper.problem()}});
+    const std::string where = keeper->address().Display();
+    status =
+        Finish(context, kExitRecordsUnavailable, "records-unavailable", {{"records", Json(where)}},
+               OutcomeText{kCliRecordsUnavailable, {where, keeper->problem()}});
+    return nullptr;
 }
 
 void CliRecorder::Record(ProductionRecord record) {

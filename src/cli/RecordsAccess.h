@@ -16,8 +16,10 @@ namespace varnow::cli {
 std::unique_ptr<platform::RecordKeeper> RecordsOf(CommandContext& context, int& status,
                                                   std::filesystem::path spool = {});
 
-// Opens it; nullopt when it is open, else the command ended with exit status 24.
-std::optional<int> RefuseUnopened(CommandContext& context, platform::RecordKeeper& keeper);
+// The same, opened: nullptr with the command ended (exit status 24 when the database cannot be
+// reached or written).
+std::unique_ptr<platform::RecordKeeper> OpenRecords(CommandContext& context, int& status,
+                                                    std::filesystem::path spool = {});
 
 // The board writes of a command go to the records; a write whose record could not be stored
 // says so at once (it is kept in the spool).

@@ -19,12 +19,8 @@ namespace {
 // The records the filter asks for; nullopt with the command ended.
 std::optional<std::vector<ProductionRecord>> Query(CommandContext& context,
                                                    const RecordFilter& filter, int& status) {
-    const auto keeper = RecordsOf(context, status);
+    const auto keeper = OpenRecords(context, status);
     if (!keeper) {
-        return std::nullopt;
-    }
-    if (const auto refused = RefuseUnopened(context, *keeper)) {
-        status = *refused;
         return std::nullopt;
     }
     std::string problem;
@@ -164,12 +160,9 @@ void RecordsSyncCommand::Define(CLI::App& command) {
 
 int RecordsSyncCommand::Execute(CommandContext& context) {
     int status = kExitSuccess;
-    const auto keeper = RecordsOf(context, status, m_spool.value_or(std::string()));
+    const auto keeper = OpenRecords(context, status, m_spool.value_or(std::string()));
     if (!keeper) {
         return status;
-    }
-    if (const auto refused = RefuseUnopened(context, *keeper)) {
-        return *refused;
     }
     const platform::RecordSpool::Sent sent = keeper->SendSpool();
     const CliOutput::Fields fields{{"sent", sent.sent},

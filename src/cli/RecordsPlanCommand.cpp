@@ -21,12 +21,9 @@ int RecordsPlanLoadCommand::Execute(CommandContext& context) {
                       OutcomeText{kCliPlanRefused, {m_file, problem}});
     }
     int status = kExitSuccess;
-    const auto keeper = RecordsOf(context, status);
+    const auto keeper = OpenRecords(context, status);
     if (!keeper) {
         return status;
-    }
-    if (const auto refused = RefuseUnopened(context, *keeper)) {
-        return *refused;
     }
     if (!keeper->store()->LoadPlan(m_name, *plan, problem)) {
         return Finish(context, kExitRecordsUnavailable, "not-loaded", {{"plan", Json(m_name)}},
@@ -45,12 +42,9 @@ void RecordsPlanShowCommand::Define(CLI::App& command) {
 
 int RecordsPlanShowCommand::Execute(CommandContext& context) {
     int status = kExitSuccess;
-    const auto keeper = RecordsOf(context, status);
+    const auto keeper = OpenRecords(context, status);
     if (!keeper) {
         return status;
-    }
-    if (const auto refused = RefuseUnopened(context, *keeper)) {
-        return *refused;
     }
     std::string problem;
     const std::optional<platform::PlanState> plan = keeper->store()->Plan(m_name, problem);

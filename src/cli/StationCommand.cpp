@@ -358,12 +358,9 @@ int StationCommand::Execute(CommandContext& context) {
     int status = kExitSuccess;
     const std::filesystem::path spool =
         m_logFile ? std::filesystem::path(*m_logFile + ".records-spool") : std::filesystem::path();
-    const auto records = RecordsOf(context, status, spool);
+    const auto records = OpenRecords(context, status, spool);
     if (!records) {
         return status;
-    }
-    if (const auto refused = RefuseUnopened(context, *records)) {
-        return *refused;
     }
     if (const auto sent = StationRecorder::SendSpools(context, *records); sent) {
         return *sent;

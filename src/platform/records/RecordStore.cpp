@@ -144,6 +144,14 @@ ProductionRecord RecordOfRow(const QSqlQuery& query) {
     return record;
 }
 
+// Whether a plan of this name is loaded; nullopt when the database could not be asked.
+std::optional<bool> PlanExists(QSqlQuery& query, const std::string& name, std::string& problem) {
+    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(name)}, problem)) {
+        return std::nullopt;
+    }
+    return query.next() && query.value(0).toInt() > 0;
+}
+
 std::atomic<int> g_connections{0};
 
 }  // namespace
@@ -374,11 +382,10 @@ bool RecordStore::LoadPlan(const std::string& name, const SettingsPlan& plan,
         return false;
     }
     QSqlQuery query(db);
-    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(name)}, problem)) {
-        return false;
-    }
-    if (query.next() && query.value(0).toInt() > 0) {
-        problem = "a plan named " + name + " is loaded already; give this one another name";
+    const std::optional<bool> exists = PlanExists(query, name, problem);
+    if (!exists || *exists) {
+        problem = exists ? "a plan named " + name + " is loaded already; give this one another name"
+                         : problem;
         return false;
     }
     if (!Run(query, "INSERT INTO plans (name, loaded, keyed) VALUES (?, ?, ?)",
@@ -412,11 +419,9 @@ PlanDraw RecordStore::Draw(const std::string& plan, const std::string& mcuId,
     QSqlQuery query(db);
     const QString lock = postgres() ? " FOR UPDATE" : "";
     const QString skip = postgres() ? " FOR UPDATE SKIP LOCKED" : "";
-    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(plan)}, draw.problem)) {
-        return draw;
-    }
-    if (!query.next() || query.value(0).toInt() == 0) {
-        draw.kind = PlanDraw::Kind::NoPlan;
+    const std::optional<bool> exists = PlanExists(query, plan, draw.problem);
+    if (!exists || !*exists) {
+        draw.kind = exists ? PlanDraw::Kind::NoPlan : PlanDraw::Kind::Failed;
         return draw;
     }
     if (!Run(query,
@@ -465,11 +470,9 @@ PlanDraw RecordStore::Draw(const std::string& plan, const std::string& mcuId,
 std::optional<PlanState> RecordStore::Plan(const std::string& name, std::string& problem) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
-    if (!Run(query, "SELECT COUNT(*) FROM plans WHERE name = ?", {Q(name)}, problem)) {
-        return std::nullopt;
-    }
-    if (!query.next() || query.value(0).toInt() == 0) {
-        problem = "no plan is named " + name;
+    const std::optional<bool> exists = PlanExists(query, name, problem);
+    if (!exists || !*exists) {
+        problem = exists ? "no plan is named " + name : problem;
         return std::nullopt;
     }
     if (!Run(query,
