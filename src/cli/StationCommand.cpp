@@ -151,9 +151,6 @@ void Station::Scan() {
     if (m_stopping) {
         return;
     }
-    if (!m_records.Ready()) {
-        return;
-    }
     const std::set<std::string> present = PresentPorts();
     for (auto it = m_done.begin(); it != m_done.end();) {
         // Gone since it was written: the next board on it is a new one.
@@ -166,12 +163,21 @@ void Station::Scan() {
     const bool boardAway = std::any_of(m_running.begin(), m_running.end(), [&](const auto& job) {
         return present.count(job.first) == 0;
     });
+    std::vector<std::string> arrived;
     for (const std::string& port : present) {
-        const bool room =
-            m_count == 0 || static_cast<int>(m_reports.size() + m_running.size()) < m_count;
+        const bool room = m_count == 0 || static_cast<int>(m_reports.size() + m_running.size() +
+                                                           arrived.size()) < m_count;
         if (room && !boardAway && m_running.count(port) == 0 && m_done.count(port) == 0) {
-            Start(port);
+            arrived.push_back(port);
         }
+    }
+    // A board is started only while its record can be kept: otherwise it waits, and the
+    // station says why.
+    if (arrived.empty() || !m_records.Ready()) {
+        return;
+    }
+    for (const std::string& port : arrived) {
+        Start(port);
     }
 }
 

@@ -100,7 +100,10 @@ void StationRecorder::TellDown() {
 
 bool StationRecorder::Ready() {
     if (!m_keeper.down()) {
-        return true;
+        if (m_keeper.Retry()) {  // one short question to the database, before a new board
+            return true;
+        }
+        m_lastRetry.start();
     }
     TellDown();
     if (m_lastRetry.isValid() && m_lastRetry.elapsed() < kRetryMs) {

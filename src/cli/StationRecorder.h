@@ -25,7 +25,7 @@ public:
     void Bind(StationSetup& setup);
     // A job's end: its record (not for a dry run, which wrote nothing).
     void Record(const BoardReport& report, const std::string& package);
-    // Whether new boards may start: the database is there (or back, its spool sent).
+    // Whether new boards may start: the database answers (or is back, its spool sent).
     bool Ready();
     // Says how many records are left in the spool, if any.
     void TellSpoolLeft();

@@ -133,4 +133,26 @@ PY
 "$cli" records sync --spool "$work/m.json.records-spool" > /dev/null 2>&1 ||
     fail "a second sync of nothing failed"
 
-echo "records postgres: 6 passed, 0 failed"
+# While its database is away a station starts no new board, says so, and goes on once it is
+# back.
+printf 'wlan.ssid\nlast-1\nlast-2\n' > "$work/last.csv"
+"$cli" records plan load last "$work/last.csv" > /dev/null || fail "the third plan was not loaded"
+start_sim n1 --baud 0 --mcu "$(mcu f1)"
+timeout 180 "$cli" --port "$VARNOW_SIM_PORTS/n1" --port "$VARNOW_SIM_PORTS/n2" station \
+    "$work/line.qvk" --plan last --count 2 --log "$work/n.json" > /dev/null 2> "$work/n.err" &
+late=$!
+for _ in $(seq 300); do [ -s "$work/n.json" ] && break; sleep 0.1; done
+[ -s "$work/n.json" ] || fail "the first board did not end: $(cat "$work/n.err")"
+stop_pg
+start_sim n2 --baud 0 --mcu "$(mcu f2)"
+for _ in $(seq 300); do grep -q "cannot be reached" "$work/n.err" && break; sleep 0.1; done
+grep -q "The records database cannot be reached" "$work/n.err" ||
+    fail "the station did not say that it waits for its database: $(cat "$work/n.err")"
+sleep 1
+grep -q "/n2: writing" "$work/n.err" && fail "a board was started while the database was away"
+start_pg
+wait "$late" || fail "the station exited with $? after its database came back: $(cat "$work/n.err")"
+grep -q "The records database is back" "$work/n.err" || fail "the station did not say it went on"
+"$cli" --json records plan show last | grep -q '"used":2' || fail "the late board has no used row"
+
+echo "records postgres: 7 passed, 0 failed"
