@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QSaveFile>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -27,6 +28,20 @@ QList<QByteArray> Lines(const std::filesystem::path& file) {
     return lines;
 }
 
+// Programs that share a spool (a command spooling while records sync sends it) take turns.
+class SpoolLock {
+public:
+    explicit SpoolLock(const std::filesystem::path& file)
+        : m_lock(QString::fromStdString(file.string() + ".lock")) {
+        m_locked = m_lock.tryLock(10000);
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QLockFile m_lock;
+    bool m_locked = false;
+};
+
 }  // namespace
 
 bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
@@ -36,6 +51,11 @@ bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
     }
     if (std::string why = PreparePrivateFile(m_file, false); !why.empty()) {
         problem = why;
+        return false;
+    }
+    const SpoolLock lock(m_file);
+    if (!lock.locked()) {
+        problem = "the spool is held by another program";
         return false;
     }
     QFile spool(QString::fromStdString(m_file.string()));
@@ -63,6 +83,15 @@ int RecordSpool::Count() const {
 RecordSpool::Sent RecordSpool::Send(
     const std::function<bool(const ProductionRecord&, std::string&)>& send) {
     Sent sent;
+    if (!std::filesystem::exists(m_file)) {
+        return sent;
+    }
+    const SpoolLock lock(m_file);
+    if (!lock.locked()) {
+        sent.problem = "the spool is held by another program";
+        sent.left = Count();
+        return sent;
+    }
     const QList<QByteArray> lines = Lines(m_file);
     if (lines.isEmpty()) {
         return sent;
