@@ -330,7 +330,7 @@ int StationCommand::Execute(CommandContext& context) {
     std::optional<SettingsPlan> plan;
     if (m_settingsFile) {
         std::string problem;
-        std::optional<SettingsPlan> loaded = SettingsPlan::Load(*m_settingsFile, problem);
+        std::optional<SettingsPlan> loaded = SettingsPlan::Load(*m_settingsFile, problem, false, context.RefusalText());
         if (!loaded) {
             return Finish(context, kExitUsage, "refused", {},
                           OutcomeText{kCliSettingsFileRefused, {*m_settingsFile, problem}});

@@ -10,6 +10,7 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "link/Platform.h"
+#include "station/SettingsPlan.h"
 #include "ui/StringTable.h"
 
 namespace CLI {
@@ -32,6 +33,11 @@ struct CommandContext {
 
     std::string Text(int id, const std::vector<std::string>& args = {}) const {
         return FillPlaceholders(strings.Text(id, options.language), args);
+    }
+    // How a settings plan tells a row the settings rules refused.
+    SettingsPlan::DescribeRefusal RefusalText() const {
+        return
+            [this](const SettingRefusal& refusal) { return Text(refusal.stringId, refusal.args); };
     }
 };
 

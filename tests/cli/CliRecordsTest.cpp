@@ -133,7 +133,11 @@ TEST_F(CliRecordsTest, APlanFileIsRefusedWholeWithItsLineAndReasonBeforeAnything
     const Case cases[] = {
         {"an unknown key", "wlan.ssid,nosuch\na,b\n", "line 1: the column nosuch"},
         {"a value the settings rules refuse", "wlan.ssid,ipv4.address\na,10.0.0.1\nb,300.1.1.1\n",
-         "line 3: the value of ipv4.address"},
+         "line 3: ipv4.address takes an IPv4 address"},
+        {"values no board takes together",
+         "wlan.topology,wlan.key\ninfrastructure,abcdefgh\n"
+         "adhoc,abcdefgh\n",
+         "line 3: Wrong wep shared key"},
         {"an MCU id twice", "mcu_id,wlan.ssid\n" + id + ",a\n" + id + ",b\n",
          "line 3: the MCU id " + id + " has a row already"},
         {"a cell too many", "wlan.ssid,wlan.channel\na,1\nb,2,3\n", "line 3: more cells"},

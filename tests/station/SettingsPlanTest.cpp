@@ -4,6 +4,7 @@
 
 #include "station/SettingsPlan.h"
 #include "support/TempFolder.h"
+#include "ui/MessageIds.h"
 
 namespace varnow {
 namespace {
@@ -59,6 +60,52 @@ TEST(SettingsPlanTest, APlanThatWouldFailOnAnyBoardIsRefusedWithItsLine) {
         EXPECT_FALSE(Parse(c.text, problem).has_value());
         EXPECT_FALSE(problem.empty());
         EXPECT_TRUE(problem.starts_with(c.problem)) << problem;
+    }
+}
+
+TEST(SettingsPlanTest, ARowNoBoardWouldTakeIsRefusedWithTheRulesReason) {
+    // Whether the pages take a value often depends on what the board holds; a row is refused
+    // when its own values lock each other out on every board, and taken when some board would
+    // take it.
+    struct Case {
+        const char* what;
+        const char* text;
+        int refusal;  // 0: taken
+    };
+    const Case cases[] = {
+        {"an address under DHCP", "ipv4.mode,ipv4.address\ndhcp,10.0.0.1\n", kCliSettingLocked},
+        {"an address for a Soft AP", "wlan.topology,ipv4.address\nsoftap,10.0.0.1\n",
+         kCliSettingLocked},
+        {"an SSID with the wireless LAN off", "wlan.enabled,wlan.ssid\noff,lab\n",
+         kCliSettingLocked},
+        {"a password for EAP-TLS", "wlan.8021x,wlan.password\neap-tls,secret\n", kCliSettingLocked},
+        {"a channel in infrastructure mode", "wlan.topology,wlan.channel\ninfrastructure,3\n",
+         kCliSettingLocked},
+        {"an 8-character WEP key for an ad-hoc network", "wlan.topology,wlan.key\nadhoc,abcdefgh\n",
+         kMsgWrongWepKey},
+        {"a short slot for 802.11", "wlan.phy,wlan.short_slot\n802.11,on\n", kCliSettingLocked},
+        {"a DNS server under DHCP with its own DNS",
+         "ipv4.mode,ipv4.dns_auto,ipv4.dns\ndhcp,off,10.0.0.53\n", 0},
+        {"an 8-character key alone (infrastructure boards take it)", "wlan.key\nabcdefgh\n", 0},
+        {"a channel alone (ad-hoc boards take it)", "wlan.channel\n3\n", 0},
+        {"an address alone (static boards take it)", "ipv4.address\n10.0.0.1\n", 0},
+        {"an 802.1X identity and password alone", "wlan.identity,wlan.password\nme,pw\n", 0},
+        {"a short slot alone", "wlan.short_slot\non\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string problem;
+        std::optional<SettingRefusal> told;
+        const auto plan = SettingsPlan::Parse(AsBytes(c.text), problem, true,
+                                              [&told](const SettingRefusal& refusal) {
+                                                  told = refusal;
+                                                  return "the rule's text.";
+                                              });
+        EXPECT_EQ(plan.has_value(), c.refusal == 0) << problem;
+        EXPECT_EQ(told ? told->stringId : 0, c.refusal);
+        if (c.refusal != 0) {
+            EXPECT_EQ(problem, "line 2: the rule's text");
+        }
     }
 }
 

@@ -482,12 +482,21 @@ std::optional<SettingRefusal> SettingsEditor::ApplyCredentials(const std::string
     return std::nullopt;
 }
 
-std::optional<SettingRefusal> SettingsEditor::Collect() {
-    PageCheck check = m_pages.Collect();
+namespace {
+std::optional<SettingRefusal> RefusalOf(PageCheck check) {
     if (check.ok()) {
         return std::nullopt;
     }
     return SettingRefusal{check.messageId, std::move(check.args)};
+}
+}  // namespace
+
+std::optional<SettingRefusal> SettingsEditor::Collect() {
+    return RefusalOf(m_pages.Collect());
+}
+
+std::optional<SettingRefusal> SettingsEditor::Check() const {
+    return RefusalOf(m_pages.Check());
 }
 
 }  // namespace varnow

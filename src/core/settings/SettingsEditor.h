@@ -63,6 +63,8 @@ public:
     std::optional<SettingRefusal> Apply(const SettingPairs& pairs);
     // Write's checks and the store filled from the pages: the page's refusal, if any.
     std::optional<SettingRefusal> Collect();
+    // Write's checks alone: the refusal Collect would give, with nothing stored.
+    std::optional<SettingRefusal> Check() const;
 
     EnvironmentData& data() { return m_pages.data(); }
 

@@ -25,4 +25,13 @@ PageCheck SettingsPages::Collect() {
     return m_wlan.Collect(m_data.store);
 }
 
+PageCheck SettingsPages::Check() const {
+    SettingsStore scratch = m_data.store;  // the network page judges against what is stored
+    const PageCheck network = m_network.Collect(scratch);
+    if (!network.ok() || !m_data.wlanPresent) {
+        return network;
+    }
+    return m_wlan.Check();
+}
+
 }  // namespace varnow

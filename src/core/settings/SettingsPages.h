@@ -22,6 +22,8 @@ public:
     // Write's checks: the network page, then the wireless LAN page when there is one; each
     // stores its values into the settings as it goes.
     PageCheck Collect();
+    // Write's checks alone: the settings are left as they are.
+    PageCheck Check() const;
 
     // A write went through: the block the board now holds is what a later write patches and
     // what its backup saves.

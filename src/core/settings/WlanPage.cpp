@@ -123,7 +123,7 @@ void WlanPage::SelectDot1x(int item) {
     m_enabled.idPassword = item != 0;
 }
 
-PageCheck WlanPage::Collect(SettingsStore& store) const {
+PageCheck WlanPage::Check() const {
     const std::string& key = m_shown.sharedKey;
     const std::size_t n = Utf8Characters(key);
     // A text that does not fit its field is refused, never cut: the board would hold another.
@@ -131,8 +131,9 @@ PageCheck WlanPage::Collect(SettingsStore& store) const {
         const std::string& text;
         std::size_t limit;
         int tooLong, control, focus;
-    } texts[] = {{m_shown.ssid, store.ssid.size(), kMsgSsidTooLong, kMsgSsidControl, kSsid},
-                 {key, store.sharedKey.size(), kMsgKeyTooLong, kMsgKeyControl, kSharedKey}};
+    } texts[] = {
+        {m_shown.ssid, sizeof(SettingsStore::ssid), kMsgSsidTooLong, kMsgSsidControl, kSsid},
+        {key, sizeof(SettingsStore::sharedKey), kMsgKeyTooLong, kMsgKeyControl, kSharedKey}};
     for (const auto& field : texts) {
         switch (CheckFieldText(field.text, field.limit)) {
             case FieldTextProblem::TooLong:
@@ -152,6 +153,14 @@ PageCheck WlanPage::Collect(SettingsStore& store) const {
             return {kMsgWrongWepKey, kSharedKey};
         }
     }
+    return {};
+}
+
+PageCheck WlanPage::Collect(SettingsStore& store) const {
+    if (PageCheck check = Check(); !check.ok()) {
+        return check;
+    }
+    const std::string& key = m_shown.sharedKey;
     StoreWepKeys(key, m_shown.enabled, store);
     if (m_shown.topology) {
         store.wlanWord = WithField(store.wlanWord, kWlanTopologyMask,

@@ -82,6 +82,8 @@ public:
 
     // Checks the key's length, derives the WEP keys and the pre-shared key, stores the page.
     PageCheck Collect(SettingsStore& store) const;
+    // Collect's checks alone: nothing is derived or stored.
+    PageCheck Check() const;
 
     const Shown& shown() const { return m_shown; }
     const Enabled& enabled() const { return m_enabled; }

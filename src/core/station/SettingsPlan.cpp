@@ -5,6 +5,7 @@
 
 #include "common/McuId.h"
 #include "files/RegularFile.h"
+#include "settings/AnyBoardRules.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -18,6 +19,13 @@ std::string Trimmed(std::string_view text) {
         text.remove_prefix(1);
     }
     return std::string(text);
+}
+
+std::string WithoutFullStop(std::string text) {
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
 }
 
 std::string AtLine(int line, const std::string& what) {
@@ -85,17 +93,18 @@ SettingsPlan::SettingsPlan(SettingsPlan&& other) noexcept
     : m_byMcuId(other.m_byMcuId), m_rows(std::move(other.m_rows)) {}
 
 std::optional<SettingsPlan> SettingsPlan::Load(const std::filesystem::path& path,
-                                               std::string& problem, bool everyCell) {
+                                               std::string& problem, bool everyCell,
+                                               const DescribeRefusal& describe) {
     const UserFile file = ReadRegularFile(path, kLargestFile);
     if (!file.ok()) {
         problem = file.problem;
         return std::nullopt;
     }
-    return Parse(file.bytes, problem, everyCell);
+    return Parse(file.bytes, problem, everyCell, describe);
 }
 
 std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& problem,
-                                                bool everyCell) {
+                                                bool everyCell, const DescribeRefusal& describe) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);  // a byte-order mark, as spreadsheets write one
@@ -165,14 +174,13 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
             problem = AtLine(record.line, "the MCU id " + row.mcuId + " has a row already");
             return std::nullopt;
         }
-        // Checked by the settings rules now: a value is refused before any board is written.
-        // The value is not repeated: it may be a key or a password.
-        for (const auto& [key, value] : row.pairs) {
-            if (SettingsEditor::CheckSyntax(key, value)) {
-                problem = AtLine(record.line,
-                                 "the value of " + key + " is refused (see settings set --help)");
-                return std::nullopt;
-            }
+        // Checked by the settings rules now: a row is refused before any board is written.
+        // The rules' texts never repeat a secret value.
+        if (const auto refusal = RefusalOnEveryBoard(row.pairs)) {
+            problem = AtLine(record.line, describe ? WithoutFullStop(describe(*refusal))
+                                                   : "the settings rules refuse this row (see "
+                                                     "settings set --help)");
+            return std::nullopt;
         }
         plan.m_rows.push_back(std::move(row));
     }

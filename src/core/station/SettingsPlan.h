@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,8 +17,9 @@ namespace varnow {
 // the keys of settings set. With an "mcu_id" column a board takes the row of its MCU id;
 // without one, boards take the rows in the order they come. Each row is used once. The whole
 // file is checked when it is loaded (every cell by the settings rules), so that no board is
-// written from a plan that would fail on a later one. Boards ask for their rows from their
-// own threads.
+// written from a plan that would fail on a later one: a row is refused when its values, or
+// their combination, are such that no board would take them. Boards ask for their rows from
+// their own threads.
 class SettingsPlan {
 public:
     static constexpr std::size_t kLargestFile = 4u << 20;
@@ -29,14 +31,20 @@ public:
         bool used = false;
     };
 
+    // How a row refused by the settings rules is told: the rule's text, in the reader's
+    // language. Without it the line says which row and that the rules refused it.
+    using DescribeRefusal = std::function<std::string(const SettingRefusal&)>;
+
     // Nullopt with the reason ("line 4: ...") when the text is refused: nothing of it is used.
     // `everyCell`: a row with fewer cells than columns is refused too (a plan kept in the
     // records database, where a short row is a mistake rather than settings left alone).
     static std::optional<SettingsPlan> Parse(ByteView text, std::string& problem,
-                                             bool everyCell = false);
+                                             bool everyCell = false,
+                                             const DescribeRefusal& describe = {});
     // The same for a file, read only when it is a regular file of at most kLargestFile bytes.
     static std::optional<SettingsPlan> Load(const std::filesystem::path& path, std::string& problem,
-                                            bool everyCell = false);
+                                            bool everyCell = false,
+                                            const DescribeRefusal& describe = {});
 
     // Whether a row is left for the board with this MCU id (any row, without an mcu_id column).
     bool HasRowFor(const std::string& mcuId);
