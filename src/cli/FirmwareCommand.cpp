@@ -38,6 +38,9 @@ int FirmwareCommand::OnBoard(CommandContext& context, BoardAccess& board,
     }
     const FirmwareResult& firmware = result.firmware.value_or(FirmwareResult{});
     fields.push_back({"firmware", FirmwareOutcomeName(firmware.code)});
+    if (!result.firmwareName.empty()) {
+        fields.push_back({"firmware_name", QString::fromStdString(result.firmwareName)});
+    }
     return Finish(context, StatusOf(firmware), FirmwareOutcomeName(firmware.code), fields,
                   DescribeFirmware(firmware, board.portName(), m_package), write.get());
 }

@@ -15,7 +15,8 @@ void RecordsPlanLoadCommand::Define(CLI::App& command) {
 
 int RecordsPlanLoadCommand::Execute(CommandContext& context) {
     std::string problem;
-    const std::optional<SettingsPlan> plan = SettingsPlan::Load(m_file, problem, true, context.RefusalText());
+    const std::optional<SettingsPlan> plan =
+        SettingsPlan::Load(m_file, problem, true, context.RefusalText());
     if (!plan) {
         return Finish(context, kExitUsage, "refused", {{"file", Json(m_file)}},
                       OutcomeText{kCliPlanRefused, {m_file, problem}});

@@ -54,6 +54,9 @@ QJsonObject LogEntry(const BoardReport& report) {
     if (!report.usbSerial.empty()) {
         entry.insert("usb_serial", text(report.usbSerial));
     }
+    if (!report.firmwareName.empty()) {
+        entry.insert("firmware_name", text(report.firmwareName));
+    }
     if (!report.certificateSubject.empty()) {
         entry.insert("certificate", QJsonObject{{"subject", text(report.certificateSubject)},
                                                 {"sha256", text(report.certificateSha256)}});
@@ -330,7 +333,8 @@ int StationCommand::Execute(CommandContext& context) {
     std::optional<SettingsPlan> plan;
     if (m_settingsFile) {
         std::string problem;
-        std::optional<SettingsPlan> loaded = SettingsPlan::Load(*m_settingsFile, problem, false, context.RefusalText());
+        std::optional<SettingsPlan> loaded =
+            SettingsPlan::Load(*m_settingsFile, problem, false, context.RefusalText());
         if (!loaded) {
             return Finish(context, kExitUsage, "refused", {},
                           OutcomeText{kCliSettingsFileRefused, {*m_settingsFile, problem}});

@@ -182,6 +182,7 @@ BoardReport StationJob::Run() {
     m_report.imageHash = written.imageHash;
     if (written.firmware) {
         m_report.firmware = FirmwareOutcomeName(written.firmware->code);
+        m_report.firmwareName = written.firmwareName;
     }
     if (!stepEnded("upload", StatusOf(written),
                    DescribeWrite(written, m_report.port, m_setup.package), write.get())) {

@@ -57,6 +57,7 @@ struct BoardReport {
     std::string imageHash;
     std::string upload;                 // verified, unchanged, dry-run, ...
     std::string firmware;               // upgraded, ... (a package with firmware)
+    std::string firmwareName;           // as the upgraded board names it
     std::vector<std::string> settings;  // the keys written
     SettingPairs settingsApplied;       // as recorded: secrets as "set"
     std::string plan;                   // the plan the row came from, and its line

@@ -18,6 +18,7 @@ ProductionRecord RecordOf(const BoardReport& report, const std::string& package)
     record.package = std::filesystem::path(package).filename().string();
     record.imageSha1 = report.imageHash;
     record.firmware = report.firmware;
+    record.firmwareName = report.firmwareName;
     record.settings = report.settingsApplied;
     record.certificateSha256 = report.certificateSha256;
     record.certificateSubject = report.certificateSubject;

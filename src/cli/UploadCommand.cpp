@@ -20,6 +20,9 @@ CliOutput::Fields WriteFields(const WriteResult& result) {
     }
     if (result.firmware) {
         fields.push_back({"firmware", FirmwareOutcomeName(result.firmware->code)});
+        if (!result.firmwareName.empty()) {
+            fields.push_back({"firmware_name", QString::fromStdString(result.firmwareName)});
+        }
     }
     return fields;
 }

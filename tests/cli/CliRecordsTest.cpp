@@ -104,6 +104,20 @@ TEST_F(CliRecordsTest, EveryWriteIsOnRecordWithoutItsSecretsAndReadsAreNot) {
     EXPECT_EQ(Cli({"records", "list", "--since", "yesterday"}).status, 2);
 }
 
+TEST_F(CliRecordsTest, AFirmwareWriteIsOnRecordWithTheFirmwareTheBoardThenRuns) {
+    const std::string firmware =
+        Package(samples::MakeFirmwareImage({.bytes = 3000}), "firmware.qvk");
+    const CliResult run = Cli({"--json", "firmware", firmware});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"firmware_name\":\"VARNO-FW 3.2.1\""), std::string::npos) << run.out;
+    const std::vector<QJsonObject> records = Listed();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["operation"], "firmware");
+    EXPECT_EQ(records[0]["package"], "firmware.qvk");
+    EXPECT_EQ(records[0]["firmware"], "upgraded");
+    EXPECT_EQ(records[0]["firmware_name"], "VARNO-FW 3.2.1");
+}
+
 TEST_F(CliRecordsTest, ARecordThatCannotBeStoredWaitsInTheSpoolUntilItIsSent) {
     const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
     const std::string away = (folder.Write("plain-file", Bytes{1}) / "records.sqlite").string();

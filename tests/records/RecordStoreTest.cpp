@@ -4,11 +4,14 @@
 // spool while the database is away and sent once it is back.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <fstream>
 #include <iterator>
 
+#include "RecordJson.h"
 #include "RecordKeeper.h"
 #include "RecordStore.h"
 #include "support/TempFolder.h"
@@ -41,6 +44,8 @@ protected:
         record.time = time;
         record.outcome = outcome;
         record.operation = "upload";
+        record.firmware = "upgraded";
+        record.firmwareName = "VARNO-FW 3.2.1";
         record.settings = {{"wlan.ssid", "line"}, {"wlan.key", "set"}};
         record.seconds = 2.5;
         return record;
@@ -162,6 +167,63 @@ TEST_F(RecordStoreTest, ADatabaseOfANewerVersionIsNotTouched) {
     EXPECT_NE(problem.find("newer version (99)"), std::string::npos) << problem;
 }
 
+TEST_F(RecordStoreTest, ADatabaseOfTheFirstVersionIsUpgradedAtFirstUseAndKeepsItsRecords) {
+    std::filesystem::create_directories(File().file.parent_path());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "first");
+        db.setDatabaseName(QString::fromStdString(File().file.string()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement : {
+                 "CREATE TABLE varnow_schema (version INTEGER NOT NULL)",
+                 "INSERT INTO varnow_schema (version) VALUES (1)",
+                 "CREATE TABLE records (id INTEGER PRIMARY KEY AUTOINCREMENT, record_key TEXT NOT "
+                 "NULL UNIQUE, time TEXT NOT NULL, station TEXT NOT NULL, user_name TEXT NOT NULL, "
+                 "mcu_id TEXT NOT NULL, usb_serial TEXT NOT NULL, port TEXT NOT NULL, operation "
+                 "TEXT NOT NULL, package TEXT NOT NULL, image_sha1 TEXT NOT NULL, firmware TEXT "
+                 "NOT NULL, settings TEXT NOT NULL, certificate_sha256 TEXT NOT NULL, "
+                 "certificate_subject TEXT NOT NULL, certificate_not_before TEXT NOT NULL, "
+                 "certificate_not_after TEXT NOT NULL, outcome TEXT NOT NULL, result TEXT NOT "
+                 "NULL, failed_step TEXT NOT NULL, error TEXT NOT NULL, trace TEXT NOT NULL, "
+                 "seconds DOUBLE PRECISION NOT NULL, plan TEXT NOT NULL, plan_line INTEGER NOT "
+                 "NULL)",
+                 "INSERT INTO records VALUES (1, 'old', '2026-12-01T08:00:00.000Z', 's', 'u', "
+                 "'"
+                 "00000000000000000000000000000000000000aa"
+                 "', '', 'p', 'firmware', "
+                 "'fw.qvk', '', 'upgraded', '[]', '', '', '', '', 'ok', 'upgraded', '', '', '', "
+                 "1.5, '', 0)",
+             }) {
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("first");
+
+    const auto store = Open();
+    ASSERT_NE(store, nullptr);
+    std::string problem;
+    ASSERT_TRUE(store->Add(Record("new", kIdB, "2026-12-02T08:00:00.000Z", "ok"), problem))
+        << problem;
+    const auto records = store->List({}, problem);
+    ASSERT_TRUE(records.has_value()) << problem;
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ(records->at(0).key, "old");
+    EXPECT_EQ(records->at(0).package, "fw.qvk");
+    EXPECT_EQ(records->at(0).firmwareName, "");
+    EXPECT_EQ(records->at(1).firmwareName, "VARNO-FW 3.2.1");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(QString::fromStdString(File().file.string()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery version(db);
+        ASSERT_TRUE(version.exec("SELECT version FROM varnow_schema") && version.next());
+        EXPECT_EQ(version.value(0).toInt(), RecordStore::kSchemaVersion);
+        EXPECT_FALSE(version.next()) << "one version row";
+    }
+    QSqlDatabase::removeDatabase("check");
+}
+
 TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnceItIsBack) {
     RecordsAddress away;
     away.file = m_folder.Write("a-file", Bytes{1}) / "records.sqlite";  // no folder can be made
@@ -170,20 +232,27 @@ TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnc
     offline.Record(Record("", kIdA, "", "ok"));
     offline.Record(Record("", kIdB, "", "failed"));
     EXPECT_TRUE(offline.lastSpooled());
-    EXPECT_EQ(offline.spool().Count(), 2);
+    {  // and one spooled by the version before, which did not name the firmware
+        QJsonObject older = RecordToJson(Record("older", kIdC, "2026-12-01T00:00:00Z", "ok"));
+        older.remove("firmware_name");
+        std::ofstream(offline.spool().file(), std::ios::app)
+            << QJsonDocument(older).toJson(QJsonDocument::Compact).toStdString() << "\n";
+    }
+    EXPECT_EQ(offline.spool().Count(), 3);
 
     RecordKeeper online(File(), offline.spool().file());
     ASSERT_TRUE(online.Open()) << online.problem();
     const RecordSpool::Sent sent = online.SendSpool();
-    EXPECT_EQ(sent.sent, 2);
+    EXPECT_EQ(sent.sent, 3);
     EXPECT_EQ(sent.left, 0);
     EXPECT_FALSE(std::filesystem::exists(offline.spool().file()));
     std::string problem;
     const auto records = online.store()->List({}, problem);
-    ASSERT_EQ(records->size(), 2u);
-    EXPECT_EQ(records->front().mcuId, kIdA);
-    EXPECT_FALSE(records->front().key.empty());
-    EXPECT_FALSE(records->front().station.empty());
+    ASSERT_EQ(records->size(), 3u);
+    EXPECT_EQ(records->front().key, "older") << "the oldest first";
+    EXPECT_EQ(records->at(1).mcuId, kIdA);
+    EXPECT_FALSE(records->at(1).key.empty());
+    EXPECT_FALSE(records->at(1).station.empty());
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST(RecordCsvTest, CellsWithCommasQuotesOrLineEndsAreQuoted) {
     record.error = "say \"hi\"\nagain";
     record.seconds = 1.5;
     record.planLine = 3;
+    record.firmwareName = "VARNO-FW 3.2.1";
     const std::string csv = RecordsAsCsv({record});
     const std::string header = csv.substr(0, csv.find('\n'));
     EXPECT_TRUE(header.starts_with("time,station,user,mcu_id,")) << header;
@@ -102,6 +103,7 @@ TEST(RecordCsvTest, CellsWithCommasQuotesOrLineEndsAreQuoted) {
     EXPECT_EQ(cells[18], "say \"hi\"\nagain");
     EXPECT_EQ(cells[20], "1.500");
     EXPECT_EQ(cells[22], "3");
+    EXPECT_EQ(cells[24], "VARNO-FW 3.2.1") << "a later column comes last";
 }
 
 }  // namespace

@@ -270,5 +270,26 @@ TEST_F(UploadChainTest, OpensTheFirmwareWindowForACombinedPackageEvenAfterAFaile
     EXPECT_EQ(host.messageIds(), (std::vector<int>{125, 158})) << "then the reboot timed out";
 }
 
+TEST_F(UploadChainTest, AFirmwareWriteEndsWithTheNameOfTheFirmwareTheBoardNowRuns) {
+    board.config().firmwareName = "VARNO-FW 4.0.0";
+    const Bytes combined = samples::MakeCombinedPackage({.sizeKib = 1}, {.bytes = 2000});
+    const WriteResult told = Write(combined);
+    ASSERT_TRUE(told.firmware.has_value());
+    EXPECT_EQ(told.firmware->code, FirmwareOutcome::Upgraded);
+    EXPECT_EQ(told.firmwareName, "VARNO-FW 4.0.0");
+    EXPECT_TRUE(Sent().ends_with("send tail\r")) << "asked once the board is back";
+    const std::vector<int> messages = host.messageIds();
+
+    // The firmware is written and verified by then: a name that does not come is only unknown.
+    host.Reset();
+    board.faults().ignoredCommands = {"send tail"};
+    const WriteResult untold = Write(combined);
+    ASSERT_TRUE(untold.firmware.has_value());
+    EXPECT_EQ(untold.firmware->code, FirmwareOutcome::Upgraded);
+    EXPECT_EQ(untold.firmwareName, "");
+    EXPECT_EQ(host.messageIds(), messages) << "no message of its own";
+    EXPECT_TRUE(session.portOpen());
+}
+
 }  // namespace
 }  // namespace varnow

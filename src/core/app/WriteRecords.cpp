@@ -56,6 +56,7 @@ std::optional<ProductionRecord> OfPackage(const WritePackageOperation& write,
     record.imageSha1 = result.imageHash;
     if (result.firmware) {
         record.firmware = FirmwareOutcomeName(result.firmware->code);
+        record.firmwareName = result.firmwareName;
     }
     return record;
 }

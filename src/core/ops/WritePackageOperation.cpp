@@ -1,5 +1,6 @@
 #include "ops/WritePackageOperation.h"
 
+#include "common/BoardText.h"
 #include "package/ClassifyPackage.h"
 #include "package/LoadPackage.h"
 #include "package/VerifyFirmwareImage.h"
@@ -14,9 +15,10 @@ WritePackageOperation::WritePackageOperation(BoardContext& board, LoadedPackage&
       m_part(part),
       m_upload(board.link(), messenger()),
       m_isp(board.link(), messenger()),
-      m_firmware(board.link(), messenger(), board.firmwareWindow(), m_isp, [this](auto returned) {
-          this->board().AwaitReturn(nullptr, std::move(returned));
-      }) {}
+      m_firmware(
+          board.link(), messenger(), board.firmwareWindow(), m_isp,
+          [this](auto returned) { this->board().AwaitReturn(nullptr, std::move(returned)); }),
+      m_tail(board.link(), messenger()) {}
 
 bool WritePackageOperation::succeeded() const {
     switch (m_result.upload.code) {
@@ -88,8 +90,24 @@ void WritePackageOperation::WriteFirmware(const std::filesystem::path& firmware)
     m_inFirmware = true;
     m_firmware.Start(firmware, [this](const FirmwareResult& result) {
         m_result.firmware = result;
-        End();
+        if (result.code != FirmwareOutcome::Upgraded) {
+            return End();
+        }
+        ReadFirmwareName();
     });
+}
+
+void WritePackageOperation::ReadFirmwareName() {
+    // The firmware is written and verified already: a name that does not come changes nothing
+    // of that, it is only not known.
+    m_tail.Start(
+        [this](const Outcome<TailOutcome>& outcome, const FirmwareNameResult& name) {
+            if (outcome.code == TailOutcome::Read && !name.malformed) {
+                m_result.firmwareName = BoardTextToUtf8(AsBytes(name.name));
+            }
+            End();
+        },
+        TailBlockRead::Mode::Quiet);
 }
 
 }  // namespace varnow

@@ -8,6 +8,7 @@
 #include "firmware/IspTransfer.h"
 #include "ops/Operation.h"
 #include "package/LoadedPackage.h"
+#include "upload/TailBlockRead.h"
 #include "upload/UploadChain.h"
 
 namespace varnow {
@@ -19,6 +20,9 @@ struct WriteResult {
     std::optional<FirmwareResult> firmware;
     std::string imageName;  // its name record, else the package's file name
     std::string imageHash;  // SHA-1, as the board tells it
+    // The firmware's name, as the upgraded board tells it ("send tail"); empty when the
+    // package carries no firmware or the board did not tell.
+    std::string firmwareName;
     std::size_t imageBytes = 0;
     std::size_t textLength = 0;  // the image's Base64 text, as it went to the board
     double sendSeconds = 0;      // the image text's write, on the wall clock
@@ -28,7 +32,8 @@ struct WriteResult {
 enum class PackagePart { All, FirmwareOnly };
 
 // Write a package into the board: its KOFS image (verified by the board's SHA-1), then its
-// firmware through the boot loader with the restarts, the board connected again at the end.
+// firmware through the boot loader with the restarts, the board connected again at the end,
+// and the name of the firmware it then runs.
 // With PackagePart::FirmwareOnly only the firmware (of a firmware or a combined package).
 class WritePackageOperation : public Operation {
 public:
@@ -52,6 +57,8 @@ private:
     void Begin() override;
     void OnUploaded(const UploadResult& upload);
     void WriteFirmware(const std::filesystem::path& firmware);
+    // The upgraded board's firmware name, for the record of what it runs.
+    void ReadFirmwareName();
     // The firmware of a firmware-only write: the package's own, or split off a combined one.
     std::filesystem::path FirmwareOfPackage();
 
@@ -61,6 +68,7 @@ private:
     UploadChain m_upload;
     IspTransfer m_isp;
     FirmwareUpgrade m_firmware;
+    TailBlockRead m_tail;
     WriteResult m_result;
     bool m_inFirmware = false;
 };

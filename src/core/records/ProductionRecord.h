@@ -20,7 +20,8 @@ struct ProductionRecord {
     std::string operation;  // upload, firmware, settings, password, certificate, station
     std::string package;    // the package's file name
     std::string imageSha1;
-    std::string firmware;  // the firmware's outcome, for a package that carries one
+    std::string firmware;      // the firmware's outcome, for a package that carries one
+    std::string firmwareName;  // the firmware the board runs after it, as the board names it
     std::vector<std::pair<std::string, std::string>> settings;
     std::string certificateSha256;
     std::string certificateSubject;

@@ -28,11 +28,12 @@ std::string SettingsText(const ProductionRecord& record) {
 }  // namespace
 
 std::string RecordsAsCsv(const std::vector<ProductionRecord>& records) {
+    // Columns added later go at the end, so that what reads an older export reads this one.
     std::string csv =
         "time,station,user,mcu_id,usb_serial,port,operation,package,image_sha1,firmware,"
         "settings,certificate_sha256,certificate_subject,certificate_not_before,"
         "certificate_not_after,outcome,result,failed_step,error,trace,seconds,plan,plan_line,"
-        "key\n";
+        "key,firmware_name\n";
     for (const ProductionRecord& r : records) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
@@ -59,7 +60,8 @@ std::string RecordsAsCsv(const std::vector<ProductionRecord>& records) {
                                      seconds,
                                      r.plan,
                                      r.planLine == 0 ? std::string() : std::to_string(r.planLine),
-                                     r.key};
+                                     r.key,
+                                     r.firmwareName};
         for (std::size_t i = 0; i < std::size(cells); ++i) {
             csv += (i == 0 ? "" : ",") + Cell(cells[i]);
         }

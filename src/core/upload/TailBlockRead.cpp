@@ -6,9 +6,12 @@
 
 namespace varnow {
 
-void TailBlockRead::Start(Done done) {
+void TailBlockRead::Start(Done done, Mode mode) {
+    const bool told = mode == Mode::Dialog;
     if (!m_link.portOpen()) {
-        m_messenger.Show(kMsgOpenComPort, MessageStyle::Warning);
+        if (told) {
+            m_messenger.Show(kMsgOpenComPort, MessageStyle::Warning);
+        }
         return done({TailOutcome::NoBoard}, {});
     }
     m_read.Start(BulkRequest{.command = "send tail\r",
@@ -16,7 +19,7 @@ void TailBlockRead::Start(Done done) {
                              .timer = {kTimerReply1s, 1000},
                              .capacity = kBulkBufferSize,
                              .skipEmpty = true},
-                 [this, done = std::move(done)](const Outcome<BulkOutcome>& read) {
+                 [this, told, done = std::move(done)](const Outcome<BulkOutcome>& read) {
                      switch (read.code) {
                          case BulkOutcome::Read:
                          case BulkOutcome::Overflow: {
@@ -28,8 +31,11 @@ void TailBlockRead::Start(Done done) {
                          }
                          case BulkOutcome::TimedOut:
                          case BulkOutcome::Refused:
-                             m_link.CancelProgressAndDisconnect();
-                             m_messenger.Show(kMsgGetConfigurationFailed, MessageStyle::Warning);
+                             if (told) {
+                                 m_link.CancelProgressAndDisconnect();
+                                 m_messenger.Show(kMsgGetConfigurationFailed,
+                                                  MessageStyle::Warning);
+                             }
                              return done({TailOutcome::TimedOut, "send tail"}, {});
                          case BulkOutcome::PortLost:
                              return done({TailOutcome::PortLost}, {});

@@ -20,9 +20,13 @@ class TailBlockRead {
 public:
     using Done = std::function<void(const Outcome<TailOutcome>&, const FirmwareNameResult&)>;
 
+    // Dialog: a failure is told and a board that did not answer is let go, as the product
+    // information does. Quiet: a failure only ends the read (a name learnt on the side).
+    enum class Mode { Dialog, Quiet };
+
     TailBlockRead(BoardLink& link, Messenger& messenger)
         : m_link(link), m_messenger(messenger), m_read(link) {}
-    void Start(Done done);
+    void Start(Done done, Mode mode = Mode::Dialog);
 
 private:
     BoardLink& m_link;

@@ -14,7 +14,7 @@ QString Q(const std::string& text) {
 // The record's text fields by their JSON names, for both directions.
 template <typename Record>
 auto TextFields(Record& record) {
-    return std::array<std::pair<const char*, decltype(&record.key)>, 21>{{
+    return std::array<std::pair<const char*, decltype(&record.key)>, 22>{{
         {"key", &record.key},
         {"time", &record.time},
         {"station", &record.station},
@@ -26,6 +26,7 @@ auto TextFields(Record& record) {
         {"package", &record.package},
         {"image_sha1", &record.imageSha1},
         {"firmware", &record.firmware},
+        {"firmware_name", &record.firmwareName},
         {"certificate_sha256", &record.certificateSha256},
         {"certificate_subject", &record.certificateSubject},
         {"certificate_not_before", &record.certificateNotBefore},
@@ -62,6 +63,9 @@ std::optional<ProductionRecord> RecordFromJson(const QJsonObject& object) {
     ProductionRecord record;
     for (const auto& [name, field] : TextFields(record)) {
         const QJsonValue value = object.value(name);
+        if (value.isUndefined() && std::string_view(name) == "firmware_name") {
+            continue;  // a record spooled by a version that did not know it
+        }
         if (!value.isString()) {
             return std::nullopt;
         }

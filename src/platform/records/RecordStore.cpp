@@ -25,7 +25,7 @@ constexpr const char* kRecordColumns =
     "record_key, time, station, user_name, mcu_id, usb_serial, port, operation, package, "
     "image_sha1, firmware, settings, certificate_sha256, certificate_subject, "
     "certificate_not_before, certificate_not_after, outcome, result, failed_step, error, "
-    "trace, seconds, plan, plan_line";
+    "trace, seconds, plan, plan_line, firmware_name";
 
 std::vector<QString> SchemaStatements(bool postgres) {
     const QString id = postgres ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
@@ -40,7 +40,7 @@ std::vector<QString> SchemaStatements(bool postgres) {
             "certificate_not_before TEXT NOT NULL, certificate_not_after TEXT NOT NULL, "
             "outcome TEXT NOT NULL, result TEXT NOT NULL, failed_step TEXT NOT NULL, "
             "error TEXT NOT NULL, trace TEXT NOT NULL, seconds DOUBLE PRECISION NOT NULL, "
-            "plan TEXT NOT NULL, plan_line INTEGER NOT NULL)",
+            "plan TEXT NOT NULL, plan_line INTEGER NOT NULL, firmware_name TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS records_mcu ON records (mcu_id)",
         "CREATE INDEX IF NOT EXISTS records_time ON records (time)",
         "CREATE TABLE IF NOT EXISTS plans (name TEXT PRIMARY KEY, loaded TEXT NOT NULL, "
@@ -141,6 +141,7 @@ ProductionRecord RecordOfRow(const QSqlQuery& query) {
     record.seconds = query.value(21).toDouble();
     record.plan = S(query.value(22));
     record.planLine = query.value(23).toInt();
+    record.firmwareName = S(query.value(24));
     return record;
 }
 
@@ -252,8 +253,14 @@ bool RecordStore::Prepare(std::string& problem) {
                   ") than this tool knows (" + std::to_string(kSchemaVersion) + ")";
         return false;
     }
-    // Upgrades from older versions go here, one step a version. The write also proves that
-    // the database takes writes.
+    // Upgrades from older versions, one step a version. The write of the version also proves
+    // that the database takes writes.
+    if (version == 1 && !Run(query,
+                             "ALTER TABLE records ADD COLUMN firmware_name TEXT NOT NULL "
+                             "DEFAULT ''",
+                             {}, problem)) {
+        return false;
+    }
     if (!Run(query,
              version == 0 ? "INSERT INTO varnow_schema (version) VALUES (?)"
                           : "UPDATE varnow_schema SET version = ?",
@@ -306,6 +313,7 @@ bool RecordStore::Add(const ProductionRecord& r, std::string& problem) {
         r.seconds,
         Q(r.plan),
         r.planLine,
+        Q(r.firmwareName),
     };
     QString marks;
     for (std::size_t i = 0; i < values.size(); ++i) {

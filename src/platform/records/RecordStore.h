@@ -48,7 +48,8 @@ struct PlanState {
 // opened it.
 class RecordStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    // 1: the first; 2: records name the firmware the board runs after a write.
+    static constexpr int kSchemaVersion = 2;
 
     // Opens the database, makes or upgrades its schema and checks that it can be written;
     // nullptr with the reason when it cannot.
