@@ -60,9 +60,9 @@ int BoardCommand::Execute(CommandContext& context) {
     if (!board) {
         return status;
     }
-    std::optional<CliRecorder> recorder;
+    std::optional<platform::TellingRecorder> recorder;
     if (records) {
-        recorder.emplace(context, *records);
+        recorder.emplace(CliRecorder(context, *records));
         board->session().SetRecorder(&*recorder);
     }
     CliOutput::Fields fields{{"port", Json(board->portName())}};

@@ -33,13 +33,11 @@ std::unique_ptr<platform::RecordKeeper> OpenRecords(CommandContext& context, int
     return nullptr;
 }
 
-void CliRecorder::Record(ProductionRecord record) {
-    m_keeper.Record(std::move(record));
-    if (m_keeper.lastSpooled()) {
-        m_context.output.Note(m_context.Text(
-            kCliRecordSpooled,
-            {m_keeper.address().Display(), m_keeper.problem(), m_keeper.spool().file().string()}));
-    }
+platform::TellingRecorder CliRecorder(CommandContext& context, platform::RecordKeeper& keeper) {
+    return platform::TellingRecorder(
+        keeper, kCliRecordSpooled, [&context](const OutcomeText& text) {
+            context.output.Note(context.Text(text.stringId, text.args));
+        });
 }
 
 }  // namespace varnow::cli

@@ -6,6 +6,7 @@
 
 #include "RecordKeeper.h"
 #include "Subcommand.h"
+#include "TellingRecorder.h"
 
 namespace varnow::cli {
 
@@ -23,15 +24,6 @@ std::unique_ptr<platform::RecordKeeper> OpenRecords(CommandContext& context, int
 
 // The board writes of a command go to the records; a write whose record could not be stored
 // says so at once (it is kept in the spool).
-class CliRecorder : public WriteRecorder {
-public:
-    CliRecorder(CommandContext& context, platform::RecordKeeper& keeper)
-        : m_context(context), m_keeper(keeper) {}
-    void Record(ProductionRecord record) override;
-
-private:
-    CommandContext& m_context;
-    platform::RecordKeeper& m_keeper;
-};
+platform::TellingRecorder CliRecorder(CommandContext& context, platform::RecordKeeper& keeper);
 
 }  // namespace varnow::cli

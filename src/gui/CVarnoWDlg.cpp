@@ -222,15 +222,31 @@ void CVarnoWDlg::Warn(int stringId) {
     m_messages.Show(stringId, MessageStyle::Warning);
 }
 
-void CVarnoWDlg::ShowStatus(const OutcomeText& text) {
-    // One line: the first line of the text, shortened to fit, all of it as the tooltip.
-    const QString full =
-        QString::fromStdString(
-            FillPlaceholders(m_ui.strings().Text(text.stringId, m_ui.language()), text.args))
-            .remove('\r');
-    const QString line = full.section('\n', 0, 0);
+QString CVarnoWDlg::Filled(const OutcomeText& text) const {
+    return QString::fromStdString(
+               FillPlaceholders(m_ui.strings().Text(text.stringId, m_ui.language()), text.args))
+        .remove('\r');
+}
+
+void CVarnoWDlg::SetStatusLine(const QString& line, const QString& full) {
     m_status->setText(m_status->fontMetrics().elidedText(line, Qt::ElideRight, m_status->width()));
     m_status->setToolTip(full);
+}
+
+void CVarnoWDlg::ShowStatus(const OutcomeText& text) {
+    // One line: the first line of the text, shortened to fit, all of it as the tooltip.
+    const QString full = Filled(text);
+    if (!m_recordsNote.isEmpty()) {
+        SetStatusLine(m_recordsNote, full + "\n\n" + m_recordsNote);
+        m_recordsNote.clear();
+        return;
+    }
+    SetStatusLine(full.section('\n', 0, 0), full);
+}
+
+void CVarnoWDlg::ShowRecordsNote(const OutcomeText& note) {
+    m_recordsNote = Filled(note);
+    SetStatusLine(m_recordsNote, m_recordsNote);
 }
 
 void CVarnoWDlg::Ended() {

@@ -80,6 +80,10 @@ public:
     // ResultView: the status line, and an operation's end (its messages one after the other,
     // or, when it failed without a word, what failed: one message, never more).
     void ShowStatus(const OutcomeText& text) override;
+    // What the production records could not do (a write's record kept in the spool, the
+    // database away at start): the status line says it now, and again with the status that
+    // follows (which the tooltip then shows beside it).
+    void ShowRecordsNote(const OutcomeText& note);
     void PresentEnd(const Operation& operation, const std::optional<OutcomeText>& failure) override;
 
     // For tests and screenshots
@@ -123,6 +127,8 @@ protected:
     void reject() override {}  // Esc never closes the window
 
 private:
+    QString Filled(const OutcomeText& text) const;
+    void SetStatusLine(const QString& line, const QString& full);
     void BuildMenus();
     void BuildControls();
     void LayOut();
@@ -167,6 +173,7 @@ private:
     CPngButton* m_upload = nullptr;
     CWndFileList* m_fileList = nullptr;
     QLabel* m_status = nullptr;
+    QString m_recordsNote;  // told with the next status
     bool m_shutDown = false;
     int m_operationsEnded = 0;
     QPointer<CDlgProgress> m_progress;

@@ -7,9 +7,9 @@
 
 #include "BoardLines.h"
 #include "CVarnoWApp.h"
+#include "DesktopRecords.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
-#include "RecordKeeper.h"
 #include "session/LanguageChoice.h"
 
 namespace {
@@ -81,23 +81,9 @@ int main(int argc, char** argv) {
                                 std::make_unique<varnow::platform::QtPlatform>(
                                     varnow::app::BoardLineFor(arguments.simulate)),
                                 arguments.language);
-    // The production records: $VARNOW_RECORDS, else the data folder's file. When they cannot
-    // be reached the records wait in the spool and go at the next start.
-    std::string problem;
-    const std::filesystem::path data = varnow::platform::QtPlatform::UserDataFolder();
-    const auto address =
-        varnow::ParseRecordsAddress(qEnvironmentVariable("VARNOW_RECORDS").toStdString(),
-                                    varnow::platform::DefaultRecordsFile(data), problem);
-    std::unique_ptr<varnow::platform::RecordKeeper> records;
-    if (address) {
-        records = std::make_unique<varnow::platform::RecordKeeper>(
-            *address, varnow::platform::DefaultSpool(data));
-        if (records->Open()) {
-            records->SendSpool();
-        }
-        app.mainWindow().SetRecorder(records.get());
-    } else {
-        qWarning("VARNOW_RECORDS is refused: %s", problem.c_str());
-    }
+    // The production records: $VARNOW_RECORDS, else the data folder's file.
+    const varnow::gui::DesktopRecords records(app.mainWindow(),
+                                              qEnvironmentVariable("VARNOW_RECORDS").toStdString(),
+                                              varnow::platform::QtPlatform::UserDataFolder());
     return app.Run();
 }

@@ -28,6 +28,7 @@
 #include "CDlgUserPW.h"
 #include "CVarnoWApp.h"
 #include "CVarnoWDlg.h"
+#include "DesktopRecords.h"
 #include "EnvironmentImage.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
@@ -559,6 +560,35 @@ private slots:
         WAIT_UNTIL(!m_watch.messages.isEmpty());
         m_watch.Stop();
         QCOMPARE(m_watch.messages.size(), 1);  // the board's hash, shown as it came
+    }
+
+    void theStatusLineSaysWhenTheRecordsCannotBeReachedAndWhereAWritesRecordWaits() {
+        platform::LanguageStore store;
+        auto window = ConnectedWindow(store);
+        QFile blocker(m_config.path() + "/plain-file");  // no database can be made under it
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        const std::filesystem::path data = m_config.path().toStdString() + "/data";
+        const DesktopRecords records(*window, blocker.fileName().toStdString() + "/records.sqlite",
+                                     data);
+        QVERIFY(window->statusLine()->text().startsWith("The records database "));
+        QVERIFY(window->statusLine()->toolTip().contains("cannot be reached"));
+
+        window->fileList()->SetPackagePath(VARNOW_SAMPLES_DIR "/image.qvk");
+        window->Upload();
+        WAIT_UNTIL(!window->busy());
+        QVERIFY(
+            window->statusLine()->text().startsWith("The record of this write could not be "
+                                                    "stored"));
+        QVERIFY(window->statusLine()->toolTip().contains("written and verified (SHA-1 "));
+        QVERIFY(window->statusLine()->toolTip().contains("records.spool"));
+        QCOMPARE(platform::RecordSpool(platform::DefaultSpool(data)).Count(), 1);
+
+        window->Upload();  // each write whose record waits says so
+        WAIT_UNTIL(!window->busy());
+        QCOMPARE(platform::RecordSpool(platform::DefaultSpool(data)).Count(), 2);
+        QVERIFY(window->statusLine()->text().startsWith("The record of this write"));
+        window->Disconnect();  // and only that write's status
+        QCOMPARE(window->statusLine()->toolTip().contains("could not be stored"), false);
     }
 
     void portListShowsShortNamesWithTheirPathsAsTooltips() {

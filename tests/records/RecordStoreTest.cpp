@@ -255,5 +255,24 @@ TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnc
     EXPECT_FALSE(records->at(1).station.empty());
 }
 
+TEST_F(RecordStoreTest, AKeeperThatRetriesSendsTheSpoolFirstOnceTheDatabaseIsBack) {
+    const std::filesystem::path blocker = m_folder.Write("VarnoW", Bytes{1});  // not a folder
+    RecordKeeper keeper(File(), m_folder.path() / "records.spool");
+    keeper.RetryEvery(0);
+    EXPECT_FALSE(keeper.Open());
+    keeper.Record(Record("first", kIdA, "2026-12-10T08:00:00.000Z", "ok"));
+    EXPECT_TRUE(keeper.lastSpooled());
+
+    std::filesystem::remove(blocker);
+    keeper.Record(Record("second", kIdB, "2026-12-10T09:00:00.000Z", "ok"));
+    EXPECT_FALSE(keeper.lastSpooled()) << keeper.problem();
+    EXPECT_EQ(keeper.spool().Count(), 0);
+    std::string problem;
+    const auto records = keeper.store()->List({}, problem);
+    ASSERT_TRUE(records.has_value()) << problem;
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ(records->front().key, "first");
+}
+
 }  // namespace
 }  // namespace varnow::platform

@@ -271,6 +271,9 @@ enum MessageId : int {
     kCliBadDate = 579,
     kCliSpoolSent = 580,
     kCliNotMcuId = 581,
+    kDesktopRecordSpooled = 582,
+    kDesktopRecordsAway = 583,
+    kDesktopRecordsAddressRefused = 584,
 };
 
 }  // namespace varnow

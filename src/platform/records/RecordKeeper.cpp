@@ -89,9 +89,21 @@ void RecordKeeper::Stamp(ProductionRecord& record) const {
     record.user = UserName();
 }
 
+bool RecordKeeper::RetryDue() {
+    if (!m_down || m_retryMs < 0 ||
+        (m_sinceRetry.isValid() && m_sinceRetry.elapsed() < m_retryMs)) {
+        return false;
+    }
+    m_sinceRetry.start();
+    return true;
+}
+
 void RecordKeeper::Record(ProductionRecord record) {
     Stamp(record);
     m_lastSpooled = false;
+    if (RetryDue() && Retry()) {
+        SendSpool();  // what waited goes first: the records keep their order
+    }
     std::string problem;
     if (m_store && !m_down && m_store->Add(record, problem)) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ public:
     RecordSpool::Sent SendSpool();
     // A store failed (a draw, a query): the database is taken as away until Retry.
     void MarkDown(std::string problem);
+    // For a long-running front end: while the database is away, a record asks it again (at
+    // most once every `ms`; 0: at every record) and, when it answers, sends the spool before
+    // the record. Off until called.
+    void RetryEvery(int ms) { m_retryMs = ms; }
 
     // Fills the record's key, time, station and user; stores or spools it.
     void Record(ProductionRecord record) override;
@@ -48,12 +53,16 @@ public:
     static std::string UserName();
 
 private:
+    bool RetryDue();
+
     RecordsAddress m_address;
     RecordSpool m_spool;
     std::unique_ptr<RecordStore> m_store;
     bool m_down = true;
     bool m_lastSpooled = false;
     std::string m_problem;
+    int m_retryMs = -1;
+    QElapsedTimer m_sinceRetry;
 };
 
 // The spool a front end keeps beside the default database, in the data folder.
