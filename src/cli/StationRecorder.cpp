@@ -43,6 +43,7 @@ void StationRecorder::Bind(StationSetup& setup) {
     StationRecords& records = setup.records;
     records.address = m_keeper.address().Display();
     m_planName = records.planName;
+    m_dryRun = setup.upload.dryRun;
     m_imageSha1 = setup.imageSha1;
     if (!m_planName.empty()) {
         records.draw = [this](const std::string& mcuId) {
@@ -53,7 +54,9 @@ void StationRecorder::Bind(StationSetup& setup) {
                     drawn.problem = m_keeper.problem();
                     return drawn;
                 }
-                drawn = store->Draw(m_planName, mcuId, platform::RecordKeeper::StationName());
+                // A dry run is told its row, and binds none.
+                drawn = store->Draw(m_planName, mcuId, platform::RecordKeeper::StationName(),
+                                    !m_dryRun);
                 if (drawn.kind == platform::PlanDraw::Kind::Failed) {
                     m_keeper.MarkDown(drawn.problem);
                 }

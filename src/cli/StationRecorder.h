@@ -50,6 +50,7 @@ private:
     QObject& m_stationThread;
     std::string m_planName;
     std::string m_imageSha1;
+    bool m_dryRun = false;
     bool m_toldDown = false;
     QElapsedTimer m_lastRetry;
 };

@@ -109,6 +109,8 @@ TEST_F(RecordStoreTest, PlanRowsGoOneToABoardAndAreUsedOnlyOnceItVerified) {
     EXPECT_FALSE(store->LoadPlan("line", Plan("wlan.ssid\nx\n"), problem))
         << "a plan's name is not taken twice";
 
+    const PlanDraw peek = store->Draw("line", kIdC, "station-1", false);
+    EXPECT_EQ(peek.line, 2) << "a dry run is told the row it would get";
     PlanDraw a = store->Draw("line", kIdA, "station-1");
     ASSERT_EQ(a.kind, PlanDraw::Kind::Row) << a.problem;
     EXPECT_EQ(a.pairs, (SettingPairs{{"wlan.ssid", "first"}, {"wlan.key", "first-key-1"}}));

@@ -414,7 +414,7 @@ bool RecordStore::LoadPlan(const std::string& name, const SettingsPlan& plan,
 }
 
 PlanDraw RecordStore::Draw(const std::string& plan, const std::string& mcuId,
-                           const std::string& station) {
+                           const std::string& station, bool bind) {
     PlanDraw draw;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // SQLite: the immediate transaction holds the database's write lock from its start.
@@ -462,12 +462,12 @@ PlanDraw RecordStore::Draw(const std::string& plan, const std::string& mcuId,
         draw.problem = "row " + std::to_string(draw.line) + " of the plan is damaged";
         return draw;
     }
-    QSqlQuery bind(db);
-    if (!Run(bind,
-             "UPDATE plan_rows SET state = 'bound', bound_mcu = ?, station = ? "
-             "WHERE plan = ? AND line = ?",
-             {Q(mcuId), Q(station), Q(plan), draw.line}, draw.problem) ||
-        !transaction.Commit(draw.problem)) {
+    QSqlQuery binding(db);
+    if (bind && (!Run(binding,
+                      "UPDATE plan_rows SET state = 'bound', bound_mcu = ?, station = ? "
+                      "WHERE plan = ? AND line = ?",
+                      {Q(mcuId), Q(station), Q(plan), draw.line}, draw.problem) ||
+                 !transaction.Commit(draw.problem))) {
         return draw;
     }
     draw.pairs = *pairs;

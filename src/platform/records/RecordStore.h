@@ -73,8 +73,9 @@ public:
     // Loads a checked plan under a new name; false with the reason (a name taken, ...).
     bool LoadPlan(const std::string& name, const SettingsPlan& plan, std::string& problem);
     // The row bound to this board, else the next free one, bound to it now: atomic across
-    // stations.
-    PlanDraw Draw(const std::string& plan, const std::string& mcuId, const std::string& station);
+    // stations. `bind` false (a dry run) only tells which row it would be: nothing changes.
+    PlanDraw Draw(const std::string& plan, const std::string& mcuId, const std::string& station,
+                  bool bind = true);
     std::optional<PlanState> Plan(const std::string& name, std::string& problem);
 
     // Asks the server once more after a failure (a connection that broke is opened again).
