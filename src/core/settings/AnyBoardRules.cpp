@@ -1,5 +1,6 @@
 #include "settings/AnyBoardRules.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -58,11 +59,16 @@ std::vector<EnvironmentData> References() {
 
 std::optional<SettingRefusal> RefusalOnEveryBoard(const SettingPairs& pairs) {
     static const std::vector<EnvironmentData> references = References();
+    const bool credentials = std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) {
+        return pair.first == "wlan.identity" || pair.first == "wlan.password";
+    });
     std::optional<SettingRefusal> first;
     for (const EnvironmentData& reference : references) {
         EnvironmentData board = reference;
-        board.dot1xId = Bytes(kLargestCredentialArea, 0);
-        board.dot1xPassword = Bytes(kLargestCredentialArea, 0);
+        if (credentials) {  // the 802.1X records, only where the row has texts for them
+            board.dot1xId = Bytes(kLargestCredentialArea, 0);
+            board.dot1xPassword = Bytes(kLargestCredentialArea, 0);
+        }
         SettingsEditor editor(std::move(board));
         std::optional<SettingRefusal> refusal = editor.Apply(pairs);
         if (!refusal) {
