@@ -257,6 +257,24 @@ TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnc
     EXPECT_FALSE(records->at(1).station.empty());
 }
 
+TEST_F(RecordStoreTest, ALineCutShortInTheSpoolCostsNoOtherRecord) {
+    RecordSpool spool(m_folder.path() / "records.spool");
+    std::string problem;
+    ASSERT_TRUE(spool.Append(Record("before", kIdA, "2026-12-10T08:00:00Z", "ok"), problem));
+    std::ofstream(spool.file(), std::ios::app) << "{\"key\":\"cut";  // the write never ended
+    ASSERT_TRUE(spool.Append(Record("after", kIdB, "2026-12-10T09:00:00Z", "ok"), problem));
+
+    std::vector<std::string> sent;
+    const RecordSpool::Sent result =
+        spool.Send([&sent](const ProductionRecord& record, std::string&) {
+            sent.push_back(record.key);
+            return true;
+        });
+    EXPECT_EQ(sent, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(result.damaged, 1);
+    EXPECT_EQ(spool.Count(), 1) << "the damaged line is kept for a person to look at";
+}
+
 TEST_F(RecordStoreTest, AKeeperThatRetriesSendsTheSpoolFirstOnceTheDatabaseIsBack) {
     const std::filesystem::path blocker = m_folder.Write("VarnoW", Bytes{1});  // not a folder
     RecordKeeper keeper(File(), m_folder.path() / "records.spool");

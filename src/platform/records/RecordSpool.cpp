@@ -59,12 +59,17 @@ bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
         return false;
     }
     QFile spool(QString::fromStdString(m_file.string()));
-    if (!spool.open(QIODevice::Append)) {
+    if (!spool.open(QIODevice::ReadWrite | QIODevice::Append)) {
         problem = spool.errorString().toStdString();
         return false;
     }
-    const QByteArray line =
-        QJsonDocument(RecordToJson(record)).toJson(QJsonDocument::Compact) + "\n";
+    QByteArray line = QJsonDocument(RecordToJson(record)).toJson(QJsonDocument::Compact) + "\n";
+    // A line cut short (a write that never finished) stays a damaged line of its own: this
+    // record starts on a line of its own.
+    char last = '\n';
+    if (spool.size() > 0 && spool.seek(spool.size() - 1) && spool.getChar(&last) && last != '\n') {
+        line.prepend('\n');
+    }
     bool synced = spool.write(line) == line.size() && spool.flush();
 #ifdef Q_OS_UNIX
     synced = synced && ::fsync(spool.handle()) == 0;
