@@ -52,6 +52,9 @@ void ListRecords(CommandContext& context, const std::vector<ProductionRecord>& r
         if (!r.package.empty()) {
             line += "  " + r.package;
         }
+        if (!r.firmwareName.empty()) {
+            line += "  firmware " + r.firmwareName;
+        }
         if (!r.settings.empty()) {
             line += "  settings " + std::to_string(r.settings.size());
         }
