@@ -2,8 +2,8 @@
 #include "FirmwareCommand.h"
 #include "IdentifyCommand.h"
 #include "InfoCommand.h"
-#include "InspectCommand.h"
 #include "NetInfoCommand.h"
+#include "PackageCheckCommand.h"
 #include "PasswordCommand.h"
 #include "PortsCommand.h"
 #include "RebootCommand.h"
@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands(const std::string& scratchF
     commands.push_back(std::make_unique<NetInfoCommand>());
     commands.push_back(std::make_unique<UploadCommand>(scratchFolder));
     commands.push_back(std::make_unique<FirmwareCommand>(scratchFolder));
-    commands.push_back(std::make_unique<InspectCommand>(scratchFolder));
+    commands.push_back(std::make_unique<PackageCheckCommand>(scratchFolder));
     commands.push_back(std::make_unique<SettingsShowCommand>());
     commands.push_back(std::make_unique<SettingsSetCommand>());
     commands.push_back(std::make_unique<SettingsBackupCommand>());

@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "HotPlugMonitor.h"
-#include "InspectCommand.h"
 #include "InterruptWatch.h"
+#include "PackageCheckCommand.h"
 #include "PrivateFiles.h"
 #include "RecordsAccess.h"
 #include "Report.h"

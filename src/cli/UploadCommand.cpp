@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "InspectCommand.h"
+#include "PackageCheckCommand.h"
 #include "ResultFields.h"
 
 namespace varnow::cli {

@@ -1,4 +1,4 @@
-#include "InspectCommand.h"
+#include "PackageCheckCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -90,11 +90,11 @@ PackageCheck CheckPackage(const std::filesystem::path& path, Messenger& messenge
     return check;
 }
 
-void InspectCommand::Define(CLI::App& command) {
+void PackageCheckCommand::Define(CLI::App& command) {
     command.add_option("package", m_package, "the package (.qvk)")->required();
 }
 
-int InspectCommand::Execute(CommandContext& context) {
+int PackageCheckCommand::Execute(CommandContext& context) {
     if (const auto reason = PackageUnreadable(m_package)) {
         return Finish(context, kExitPackageRefused, "unreadable", {{"package", Json(m_package)}},
                       OutcomeText{kCliPackageUnreadable, {m_package, *reason}});

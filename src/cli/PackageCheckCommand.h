@@ -27,10 +27,11 @@ PackageCheck CheckPackage(const std::filesystem::path& path, Messenger& messenge
 // Why a package that failed its checks was refused, in words: the failure's one line.
 OutcomeText PackageRefusal(CommandContext& context, const std::filesystem::path& package);
 
-// Classifies a package and checks everything in it that can be checked without a board.
-class InspectCommand : public Subcommand {
+// `varnow-cli inspect`: classifies a package and checks everything in it that can be checked
+// without a board.
+class PackageCheckCommand : public Subcommand {
 public:
-    explicit InspectCommand(std::filesystem::path scratchFolder)
+    explicit PackageCheckCommand(std::filesystem::path scratchFolder)
         : m_scratchFolder(std::move(scratchFolder)) {}
     std::vector<std::string> Path() const override { return {"inspect"}; }
     std::string Description() const override {
