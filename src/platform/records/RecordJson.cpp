@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <array>
+#include <string_view>
 
 namespace varnow::platform {
 namespace {
@@ -40,6 +41,11 @@ auto TextFields(Record& record) {
     }};
 }
 
+// The text fields added after records were first spooled: a spooled record may lack them.
+bool AddedLater(std::string_view name) {
+    return name == "firmware_name";
+}
+
 }  // namespace
 
 QJsonObject RecordToJson(const ProductionRecord& record) {
@@ -63,8 +69,8 @@ std::optional<ProductionRecord> RecordFromJson(const QJsonObject& object) {
     ProductionRecord record;
     for (const auto& [name, field] : TextFields(record)) {
         const QJsonValue value = object.value(name);
-        if (value.isUndefined() && std::string_view(name) == "firmware_name") {
-            continue;  // a record spooled by a version that did not know it
+        if (value.isUndefined() && AddedLater(name)) {
+            continue;  // a record spooled by a version that did not know the field
         }
         if (!value.isString()) {
             return std::nullopt;
