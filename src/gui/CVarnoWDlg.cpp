@@ -54,10 +54,14 @@ CVarnoWDlg::CVarnoWDlg(const UiText& ui, WindowLanguages languages, platform::La
       m_startupLanguage(languages.shown),
       m_store(store),
       m_platform(std::move(platform)),
-      m_messages(ui, [this] { return OperationOwner(); }) {
+      m_messages(ui, [this] { return OperationOwner(); }),
+      m_scratch(QDir::tempPath() + "/varnow-XXXXXX") {
     InitGuiResources();
     m_session = std::make_unique<BoardSession>(*m_platform, *this, ui.strings(), ui.language());
     m_session->SetListener(this);
+    if (m_scratch.isValid()) {
+        m_session->SetExtractionFolder(m_scratch.path().toStdString());
+    }
 #ifdef Q_OS_WIN
     m_windowsEvents = std::make_unique<platform::WindowsDeviceEvents>(
         [this] { m_session->OnDeviceArrival(); }, [this] { m_session->OnDeviceRemoval(); },

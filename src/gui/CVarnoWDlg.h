@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "CDlgFWUpgrade.h"
@@ -153,6 +154,9 @@ private:
 
     std::unique_ptr<Platform> m_platform;
     MessageQueue m_messages;
+    // This window's own folder (0700) for the firmware it splits off a combined package: no
+    // other window or program writes there.
+    QTemporaryDir m_scratch;
     std::unique_ptr<BoardSession> m_session;
 #ifdef Q_OS_WIN
     std::unique_ptr<platform::WindowsDeviceEvents> m_windowsEvents;

@@ -58,6 +58,26 @@ TEST_F(FirmwareUpgradeTest, UpgradesThroughTheBootLoaderAndReconnectsAfterwards)
         << "connected again";
 }
 
+TEST_F(FirmwareUpgradeTest, TheBytesCheckedAreTheBytesWrittenWhateverBecomesOfTheFile) {
+    // Another program replaces the file once it was checked: the board still gets what was
+    // checked, never the newer file.
+    ConnectFresh();
+    const Bytes checked = samples::MakeFirmwareImage({.bytes = 6000, .seed = 1});
+    const Bytes other = samples::MakeFirmwareImage({.bytes = 6000, .seed = 2});
+    ASSERT_NE(checked, other);
+    bool replaced = false;
+    port.SetWriteTap([&](ByteView bytes) {
+        if (!replaced && AsText(bytes).starts_with("reboot isp")) {
+            folder.Write("firmware.qvk", other);
+            replaced = true;
+        }
+    });
+    EXPECT_EQ(Upgrade(checked).code, FirmwareOutcome::Upgraded);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(board.firmware(), checked);
+    EXPECT_EQ(board.testBlock(), Bytes(checked.begin(), checked.begin() + 512));
+}
+
 TEST_F(FirmwareUpgradeTest, StartsWithTheTestBlockWhenTheBoardIsAlreadyInItsBootLoader) {
     board.config().ispMode = true;
     ConnectFresh();

@@ -51,7 +51,7 @@ public:
     // Every board write that ends (not a dry run, not one given up on) is recorded here.
     void SetRecorder(WriteRecorder* recorder) { m_recorder = recorder; }
     // Where a combined package's firmware is split off (the application-data folder unless
-    // set): command-line runs side by side each keep their own.
+    // set): command-line runs and desktop windows side by side each keep their own.
     void SetExtractionFolder(std::filesystem::path folder) {
         m_extractionFolder = std::move(folder);
     }

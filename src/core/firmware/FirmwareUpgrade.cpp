@@ -18,8 +18,6 @@ FirmwareOutcome OutcomeOf(IspOutcome outcome) {
         case IspOutcome::Refused:
         case IspOutcome::NotInBootLoader:
             return FirmwareOutcome::Refused;
-        case IspOutcome::FileUnreadable:
-            return FirmwareOutcome::FileRefused;
         case IspOutcome::SendFailed:
             return FirmwareOutcome::SendFailed;
         case IspOutcome::PortLost:
@@ -86,6 +84,9 @@ void FirmwareUpgrade::CheckFile() {
         m_messenger.ShowText(kFirmwareFileIsIncorrect, MessageStyle::Warning);
         return Finish(FirmwareOutcome::FileRefused);
     }
+    // What was checked is what is written: the file is not read again, so nothing can
+    // change it between the check and the boot loader.
+    m_firmware = file.bytes;
     m_state.sent = 0;
     m_state.status = m_messenger.Text(kTextStandby);
     m_state.step = FirmwareStep::Preparing;
@@ -106,14 +107,14 @@ void FirmwareUpgrade::OnPrepared(const IspResult& result) {
     }
     m_state.enabled = false;
     Changed();
-    m_isp.SendTestBlock(m_path, [this](const IspResult& tested) { OnTested(tested); });
+    m_isp.SendTestBlock(m_firmware, [this](const IspResult& tested) { OnTested(tested); });
 }
 
 void FirmwareUpgrade::OnTested(const IspResult& result) {
     if (result.code != IspOutcome::Done) {
         return Failed(result);
     }
-    m_isp.Program(m_path,
+    m_isp.Program(m_firmware,
                   IspTransfer::ProgramListener{
                       [this](long long sent) { OnProgress(sent); },
                       [this] { OnImageSent(); },

@@ -64,6 +64,7 @@ private:
     AwaitReturn m_awaitReturn;
     Done m_done;
     std::filesystem::path m_path;
+    Bytes m_firmware;  // the image as checked, the only bytes sent
     FirmwareWindowState m_state;
     bool m_open = false;
     bool m_imageSent = false;

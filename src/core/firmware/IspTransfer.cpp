@@ -1,7 +1,7 @@
 #include "firmware/IspTransfer.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
 #include <utility>
 
 #include "link/CommandStates.h"
@@ -138,8 +138,8 @@ Reply IspTransfer::OnRebootUnframed(const ReplyLine& line) {
     return Reply::Done;
 }
 
-void IspTransfer::SendTestBlock(std::filesystem::path firmware, Done done) {
-    m_firmware = std::move(firmware);
+void IspTransfer::SendTestBlock(ByteView firmware, Done done) {
+    m_firmware = firmware;
     m_done = std::move(done);
     if (!m_link.portOpen()) {
         m_messenger.Show(kMsgOpenComPort, MessageStyle::Warning);
@@ -169,22 +169,15 @@ Reply IspTransfer::OnTestLine(const ReplyLine& line) {
 }
 
 void IspTransfer::SendTestBytes() {
-    std::ifstream file(m_firmware, std::ios::binary);
-    if (!file) {
-        m_link.channel().End();
-        m_messenger.ShowText(kFileCouldNotBeOpened, MessageStyle::Warning);
-        return Finish(IspOutcome::FileUnreadable);
-    }
-    std::array<char, kTestBlockSize> block{};
-    file.read(block.data(), block.size());
-    const std::size_t count = static_cast<std::size_t>(file.gcount());
-    if (count > 0 && m_link.portOpen()) {
-        m_link.channel().SendRaw(std::string_view(block.data(), count));
+    const ByteView block = m_firmware.first(std::min(m_firmware.size(), kTestBlockSize));
+    if (!block.empty() && m_link.portOpen()) {
+        m_link.channel().SendRaw(
+            std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
     }
 }
 
-void IspTransfer::Program(std::filesystem::path firmware, ProgramListener listener, Done done) {
-    m_firmware = std::move(firmware);
+void IspTransfer::Program(ByteView firmware, ProgramListener listener, Done done) {
+    m_firmware = firmware;
     m_listener = std::move(listener);
     m_done = std::move(done);
     if (!m_link.portOpen()) {
@@ -245,24 +238,13 @@ Reply IspTransfer::OnProgramLine(const ReplyLine& line) {
 
 void IspTransfer::TransferImage() {
     Platform& platform = m_link.platform();
-    std::ifstream file(m_firmware, std::ios::binary);
-    if (!file) {
-        m_link.channel().End();
-        m_messenger.ShowText(kFileCouldNotBeOpened, MessageStyle::Warning);
-        return Finish(IspOutcome::FileUnreadable);
-    }
-    std::array<char, kImageBlockSize> block{};
     long long sent = 0;
-    while (true) {
-        file.read(block.data(), block.size());
-        const std::size_t count = static_cast<std::size_t>(file.gcount());
-        if (count == 0) {
-            break;
-        }
+    for (std::size_t at = 0; at < m_firmware.size(); at += kImageBlockSize) {
+        const std::size_t count = std::min(kImageBlockSize, m_firmware.size() - at);
         if (!m_link.portOpen()) {
             return Finish(IspOutcome::PortLost);
         }
-        const std::string_view bytes(block.data(), count);
+        const std::string_view bytes(reinterpret_cast<const char*>(m_firmware.data() + at), count);
         std::size_t written = m_link.channel().SendRaw(bytes);
         for (int attempt = 1; written == 0 && attempt < kWriteAttempts; ++attempt) {
             platform.Sleep(10);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "common/Bytes.h"
 #include "link/ReturnWatch.h"
 #include "session/Chain.h"
 #include "ui/Messenger.h"
@@ -15,7 +15,6 @@ enum class IspOutcome {
     NoBoard,          // the port was not open
     TimedOut,         // a guarded step got no answer in time
     Refused,          // the boot loader answered with an error
-    FileUnreadable,   // the firmware file could not be opened
     SendFailed,       // a block of the image could not be written
     PortLost,         // the port closed during the step
     NotInBootLoader,  // a connect found the board, but not in its boot loader
@@ -45,11 +44,12 @@ public:
     // Done at once when the board is in its boot loader already; otherwise once it has
     // restarted into it and answered.
     void Prepare(Done done);
-    // "tf 0" and the first 512 bytes of the file; done a second after the boot loader took it.
-    void SendTestBlock(std::filesystem::path firmware, Done done);
+    // "tf 0" and the first 512 bytes of the image; done a second after the boot loader took
+    // it. The image is the caller's, checked already, and stays where it is until the end.
+    void SendTestBlock(ByteView firmware, Done done);
     // Unlock, erase, unlock, program and the image; done when the boot loader reported the
     // image programmed and the board was told to restart (the port is then closed).
-    void Program(std::filesystem::path firmware, ProgramListener listener, Done done);
+    void Program(ByteView firmware, ProgramListener listener, Done done);
     bool running() const { return static_cast<bool>(m_done); }
     // The board was told to go to its boot loader: from here it may be left there.
     bool bootLoaderReached() const { return m_bootLoaderReached; }
@@ -74,7 +74,7 @@ private:
     void Finish(IspOutcome outcome, std::string command = {});
 
     Messenger& m_messenger;
-    std::filesystem::path m_firmware;
+    ByteView m_firmware;  // the bytes that were checked: no file is read again
     ProgramListener m_listener;
     std::string m_portName;  // where the board was before it restarted into its boot loader
     ReturnWatch m_watch;     // and where it may have come back

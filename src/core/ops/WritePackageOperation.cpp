@@ -40,12 +40,12 @@ void WritePackageOperation::Begin() {
         m_result.upload.firmware = firmware;
         if (firmware.empty()) {
             m_result.upload.code = UploadOutcome::PackageRefused;
-            return End();
+            return Finish();
         }
         if (m_options.dryRun) {
             // The boot loader is reached by a restart: the first write. Nothing goes further.
             m_result.upload.code = UploadOutcome::DryRun;
-            return End();
+            return Finish();
         }
         return WriteFirmware(firmware);
     }
@@ -77,11 +77,11 @@ void WritePackageOperation::OnUploaded(const UploadResult& upload) {
     // The firmware follows whatever became of the image, but only to a board that is there;
     // a board gone before it has not had its firmware written.
     if (upload.firmware.empty()) {
-        return End();
+        return Finish();
     }
     if (!link().portOpen()) {
         m_result.firmware = FirmwareResult{{FirmwareOutcome::NoBoard}, {}};
-        return End();
+        return Finish();
     }
     WriteFirmware(upload.firmware);
 }
@@ -91,7 +91,7 @@ void WritePackageOperation::WriteFirmware(const std::filesystem::path& firmware)
     m_firmware.Start(firmware, [this](const FirmwareResult& result) {
         m_result.firmware = result;
         if (result.code != FirmwareOutcome::Upgraded) {
-            return End();
+            return Finish();
         }
         ReadFirmwareName();
     });
@@ -105,9 +105,15 @@ void WritePackageOperation::ReadFirmwareName() {
             if (outcome.code == TailOutcome::Read && !name.malformed) {
                 m_result.firmwareName = BoardTextToUtf8(AsBytes(name.name));
             }
-            End();
+            Finish();
         },
         TailBlockRead::Mode::Quiet);
+}
+
+
+void WritePackageOperation::Finish() {
+    m_package.RemoveExtractedFirmware();
+    End();
 }
 
 }  // namespace varnow

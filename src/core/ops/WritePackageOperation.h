@@ -61,6 +61,8 @@ private:
     void ReadFirmwareName();
     // The firmware of a firmware-only write: the package's own, or split off a combined one.
     std::filesystem::path FirmwareOfPackage();
+    // The one end: the firmware split off for this write is gone with it.
+    void Finish();
 
     LoadedPackage& m_package;
     UploadOptions m_options;

@@ -20,8 +20,9 @@ bool ExtractFirmware(LoadedPackage& package, ByteView firmware,
     const std::filesystem::path folder = appDataFolder / kExtractFolderName;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
     const std::filesystem::path path = folder / kExtractedFirmwareName;
-    if (!WriteFileBytes(path, firmware)) {
+    if (!WritePrivateFileBytes(path, firmware)) {
         return false;
     }
     package.SetExtractedFirmwarePath(path);
@@ -30,7 +31,7 @@ bool ExtractFirmware(LoadedPackage& package, ByteView firmware,
 
 }  // namespace
 
-bool LoadPackage(LoadedPackage& package, const std::filesystem::path& appDataFolder,
+bool LoadPackage(LoadedPackage& package, const std::filesystem::path& folder,
                  Messenger& messenger) {
     const FileRead file = ReadFileBytes(package.packagePath(), kMaxPackageFileBytes);
     if (file.status == FileReadStatus::CannotOpen) {
@@ -47,7 +48,7 @@ bool LoadPackage(LoadedPackage& package, const std::filesystem::path& appDataFol
     const auto imageEnd = bytes.begin() + static_cast<std::ptrdiff_t>(frame.imageLength);
     package.SetImage(Bytes(bytes.begin(), imageEnd));
     if (frame.imageLength < bytes.size() &&
-        !ExtractFirmware(package, bytes.subspan(frame.imageLength), appDataFolder)) {
+        !ExtractFirmware(package, bytes.subspan(frame.imageLength), folder)) {
         return Fail(messenger, kFileCouldNotBeOpened);
     }
     return true;

@@ -13,8 +13,10 @@ inline constexpr const char* kExtractedFirmwareName = "varnofw.qvk";
 
 // Checks the KOFS frame (head and tail magic and CRCs) of the package at the package path and
 // keeps a copy of the image; a firmware image that follows is written to
-// <appDataFolder>/VarnoW/varnofw.qvk. On a failure before the image is kept nothing changes.
-bool LoadPackage(LoadedPackage& package, const std::filesystem::path& appDataFolder,
+// <folder>/VarnoW/varnofw.qvk, the folder and the file its user's alone. `folder` is the
+// program's own (never shared with another window or run). On a failure before the image is
+// kept nothing changes.
+bool LoadPackage(LoadedPackage& package, const std::filesystem::path& folder,
                  Messenger& messenger);
 
 }  // namespace varnow

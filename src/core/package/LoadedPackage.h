@@ -26,6 +26,8 @@ public:
     void SetExtractedFirmwarePath(std::filesystem::path path) {
         m_extractedFirmware = std::move(path);
     }
+    // The split-off firmware belongs to one write: it goes once that write is over.
+    void RemoveExtractedFirmware();
 
 private:
     std::filesystem::path m_packagePath;

@@ -51,15 +51,36 @@ FileRead ReadFileStart(const std::filesystem::path& path, std::size_t count) {
     return ReadUpTo(path, count, false);
 }
 
-bool WriteFileBytes(const std::filesystem::path& path, ByteView bytes) {
+namespace {
+
+bool WriteBytes(const std::filesystem::path& path, ByteView bytes, bool privately) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
+    }
+    if (privately) {
+        // Only its user may read it, before anything is in it.
+        std::error_code error;
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+        if (error) {
+            return false;
+        }
     }
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     file.close();
     return static_cast<bool>(file);
+}
+
+}  // namespace
+
+bool WriteFileBytes(const std::filesystem::path& path, ByteView bytes) {
+    return WriteBytes(path, bytes, false);
+}
+
+bool WritePrivateFileBytes(const std::filesystem::path& path, ByteView bytes) {
+    return WriteBytes(path, bytes, true);
 }
 
 }  // namespace varnow
