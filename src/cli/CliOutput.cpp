@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/PrintableText.h"
+
 namespace varnow::cli {
 namespace {
 
@@ -199,7 +201,8 @@ void CliOutput::Message(const varnow::Message& message) {
     // way is told as a warning.
     const MessageStyle shown =
         message.style == MessageStyle::Error ? MessageStyle::Warning : message.style;
-    m_err << StyleName(shown) << ": " << WithoutCarriageReturns(message.text) << std::endl;
+    m_err << StyleName(shown) << ": " << PrintableText(WithoutCarriageReturns(message.text), true)
+          << std::endl;
 }
 
 void CliOutput::Progress(const ProgressLine& line) {
@@ -226,12 +229,14 @@ void CliOutput::Progress(const ProgressLine& line) {
         }
     } else if (m_terminal) {
         const double seconds = std::chrono::duration<double>(now - m_transferStart).count();
-        m_err << "\r\033[K" << RenderProgressLine(line, m_columns(), seconds, ++m_frame)
+        ProgressLine shownLine = line;
+        shownLine.text = PrintableText(line.text);
+        m_err << "\r\033[K" << RenderProgressLine(shownLine, m_columns(), seconds, ++m_frame)
               << std::flush;
         m_progressShown = true;
     } else if (newText || (percent >= 0 && percent / 10 != m_lastTenth)) {
         // Plain lines: each text once, and every tenth of a transfer.
-        m_err << "progress: " << line.text;
+        m_err << "progress: " << PrintableText(line.text);
         if (line.total > 0) {
             const long long all = line.payload > 0 ? line.payload : line.total;
             m_err << "  " << percent << "%  "
@@ -268,7 +273,7 @@ void CliOutput::Result(int status, const std::string& outcome, const Fields& fie
         return;
     }
     for (const auto& [name, value] : fields) {
-        m_out << Label(name) << ": " << ForPeople(value) << "\n";
+        m_out << Label(name) << ": " << PrintableText(ForPeople(value)) << "\n";
     }
     if (status != 0) {
         m_out << "outcome: " << outcome << "\n";
@@ -281,7 +286,7 @@ void CliOutput::Document(const std::string& text) {
         return;
     }
     EndProgress();
-    m_out << text << (text.ends_with('\n') ? "" : "\n") << std::flush;
+    m_out << PrintableText(text, true) << (text.ends_with('\n') ? "" : "\n") << std::flush;
 }
 
 void CliOutput::Error(const std::string& text) {
@@ -293,13 +298,13 @@ void CliOutput::Error(const std::string& text) {
         WriteJson(QJsonObject{{"event", "error"}, {"text", QString::fromStdString(line)}});
         return;
     }
-    m_err << "error: " << line << std::endl;
+    m_err << "error: " << PrintableText(line) << std::endl;
 }
 
 void CliOutput::Note(const std::string& text) {
     if (!m_json) {
         EndProgress();
-        m_err << WithoutCarriageReturns(text) << std::endl;
+        m_err << PrintableText(WithoutCarriageReturns(text), true) << std::endl;
     }
 }
 
@@ -316,7 +321,7 @@ void CliOutput::Row(const std::string& event, const Fields& fields, const std::s
     }
     std::string line;
     for (const auto& field : fields) {
-        line += (line.empty() ? "" : "\t") + ForPeople(field.second);
+        line += (line.empty() ? "" : "\t") + PrintableText(ForPeople(field.second));
     }
     m_out << line << "\n";
 }

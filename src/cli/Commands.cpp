@@ -8,6 +8,7 @@
 #include "PortsCommand.h"
 #include "RebootCommand.h"
 #include "RecordsCommand.h"
+#include "RecordsInitCommand.h"
 #include "RecordsPlanCommand.h"
 #include "SettingsCommand.h"
 #include "StationCommand.h"
@@ -36,6 +37,7 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands(const std::string& scratchF
     commands.push_back(std::make_unique<CertImportCommand>());
     commands.push_back(std::make_unique<CertShowCommand>());
     commands.push_back(std::make_unique<StationCommand>(scratchFolder));
+    commands.push_back(std::make_unique<RecordsInitCommand>());
     commands.push_back(std::make_unique<RecordsListCommand>());
     commands.push_back(std::make_unique<RecordsShowCommand>());
     commands.push_back(std::make_unique<RecordsExportCommand>());

@@ -15,7 +15,16 @@ const std::map<std::string, std::string>& Korean() {
          "Varno Writer 명령줄: Varno 보드에 이미지와 펌웨어를 기록합니다."},
         {"Print this help message and exit", "이 도움말을 보여 주고 끝냅니다"},
         {"Display program version information and exit", "프로그램 버전을 보여 주고 끝냅니다"},
-        {"KEY=VALUE pairs", "KEY=VALUE 쌍"},
+        {"KEY=VALUE pairs; a value may come from elsewhere as KEY@ask (typed without echo), "
+         "KEY@env:VARIABLE or KEY@file:PATH (its first line), the only forms for the secrets "
+         "wlan.key and wlan.password",
+         "KEY=VALUE 쌍. 값은 KEY@ask(화면에 표시하지 않고 입력), KEY@env:변수 또는 "
+         "KEY@file:경로(첫 줄)로도 줄 수 있으며, 비밀 값 wlan.key와 wlan.password는 이 형식으로만 "
+         "받습니다"},
+        {"make the production records in the database --records names (a server's or a "
+         "file's); a database without them is refused by every other command",
+         "--records가 가리키는 데이터베이스(서버 또는 파일)에 생산 기록을 만듭니다. 기록이 없는 "
+         "데이터베이스는 다른 모든 명령이 거부합니다"},
         {"a CSV file of settings: one row a board, by MCU id (column mcu_id) or in order",
          "설정 CSV 파일: 보드마다 한 행, MCU ID(mcu_id 열) 또는 순서대로"},
         {"a file saved by settings backup", "settings backup으로 저장한 파일"},

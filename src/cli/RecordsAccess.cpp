@@ -14,6 +14,9 @@ std::unique_ptr<platform::RecordKeeper> RecordsOf(CommandContext& context, int& 
                         OutcomeText{kCliRecordsAddressRefused, {context.options.records, problem}});
         return nullptr;
     }
+    if (address->TlsOptional()) {
+        context.output.Note(context.Text(kCliRecordsTlsOptional, {address->TlsMode()}));
+    }
     if (spool.empty()) {
         spool = platform::DefaultSpool(context.options.dataFolder);
     }
@@ -21,9 +24,10 @@ std::unique_ptr<platform::RecordKeeper> RecordsOf(CommandContext& context, int& 
 }
 
 std::unique_ptr<platform::RecordKeeper> OpenRecords(CommandContext& context, int& status,
-                                                    std::filesystem::path spool) {
+                                                    std::filesystem::path spool,
+                                                    platform::RecordStore::Schema schema) {
     auto keeper = RecordsOf(context, status, std::move(spool));
-    if (!keeper || keeper->Open()) {
+    if (!keeper || keeper->Open(schema)) {
         return keeper;
     }
     const std::string where = keeper->address().Display();

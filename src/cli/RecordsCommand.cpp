@@ -168,9 +168,21 @@ int RecordsSyncCommand::Execute(CommandContext& context) {
         return status;
     }
     const platform::RecordSpool::Sent sent = keeper->SendSpool();
+    if (sent.unusable) {
+        return Finish(
+            context, kExitUsage, "refused", {{"spool", Json(keeper->spool().file().string())}},
+            OutcomeText{kMsgFileUnreadable, {keeper->spool().file().string(), sent.problem}});
+    }
     const CliOutput::Fields fields{{"sent", sent.sent},
-                                   {"left", sent.left + sent.damaged},
+                                   {"left", sent.left + sent.damaged + sent.elsewhere},
                                    {"spool", Json(keeper->spool().file().string())}};
+    if (sent.elsewhere > 0) {
+        // Records are never sent to a database they were not meant for.
+        return Finish(context, kExitRecordsUnavailable, "other-database", fields,
+                      OutcomeText{kCliSpoolForOtherDatabase,
+                                  {std::to_string(sent.elsewhere), sent.otherDatabase,
+                                   keeper->address().Display(), sent.otherDatabase}});
+    }
     if (sent.left > 0 || sent.damaged > 0) {
         return Finish(
             context, kExitRecordsUnavailable, "records-unavailable", fields,

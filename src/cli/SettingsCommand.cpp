@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ResultFields.h"
+#include "SettingWords.h"
 #include "app/OutcomeNames.h"
 #include "files/RegularFile.h"
 #include "settings/EnvironmentBlock.h"
@@ -92,19 +93,31 @@ std::string SettingsSetCommand::Description() const {
 }
 
 void SettingsSetCommand::Define(CLI::App& command) {
-    command.add_option("settings", m_given, "KEY=VALUE pairs")->required();
+    command
+        .add_option("settings", m_given,
+                    "KEY=VALUE pairs; a value may come from elsewhere as KEY@ask (typed "
+                    "without echo), KEY@env:VARIABLE or KEY@file:PATH (its first line), the "
+                    "only forms for the secrets wlan.key and wlan.password")
+        ->required();
     command.add_flag("--reboot", m_reboot, "restart the board to apply them, and connect again");
     command.add_flag("--dry-run", m_dryRun,
                      "check the values and list what would change; write nothing");
 }
 
+SettingsSetCommand::~SettingsSetCommand() {
+    CleanseSecrets(m_pairs);
+}
+
 std::optional<int> SettingsSetCommand::Prepare(CommandContext& context) {
-    m_pairs.clear();
-    for (const std::string& pair : m_given) {
-        const auto equals = pair.find('=');
-        m_pairs.emplace_back(pair.substr(0, equals),
-                             equals == std::string::npos ? std::string() : pair.substr(equals + 1));
+    CleanseSecrets(m_pairs);
+    SettingWords words = ReadSettingWords(m_given, context);
+    if (words.interrupted) {
+        return FinishInterrupted(context, kCliInterrupted, {});
     }
+    if (words.problem) {
+        return Finish(context, kExitUsage, "refused", {}, words.problem);
+    }
+    m_pairs = std::move(words.pairs);
     // A key or value the rules refuse is refused before the board is touched.
     if (const auto refused = SettingsEditor::CheckPairs(m_pairs)) {
         return Finish(context, kExitSettingsRefused, "refused", {},
@@ -116,7 +129,8 @@ std::optional<int> SettingsSetCommand::Prepare(CommandContext& context) {
 int SettingsSetCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                 CliOutput::Fields& fields) {
     SettingsChange change;
-    change.pairs = m_pairs;
+    change.pairs = std::move(m_pairs);
+    m_pairs.clear();
     change.reboot = m_reboot;
     change.dryRun = m_dryRun;
     const auto apply = board.Run<ApplySettingsOperation>(std::move(change));

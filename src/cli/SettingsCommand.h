@@ -30,6 +30,7 @@ private:
 // first, read back after.
 class SettingsSetCommand : public BoardCommand {
 public:
+    ~SettingsSetCommand() override;
     std::vector<std::string> Path() const override { return {"settings", "set"}; }
     std::string Description() const override;
     void Define(CLI::App& command) override;

@@ -163,6 +163,14 @@ BoardReport StationJob::Run() {
                    DescribeConnect(connected.outcome, m_report.port), connect.get())) {
         return ended();
     }
+    // A board that told no id of its own can be matched to no plan row and no record.
+    const bool needsIdentity =
+        m_setup.plan != nullptr || m_setup.records.draw || m_setup.records.writtenBefore;
+    if (needsIdentity && !IsMcuId(m_report.mcuId)) {
+        stepEnded("identity", kExitSettingsRefused, OutcomeText{kCliNoMcuIdNoRow, {m_report.mcuId}},
+                  nullptr);
+        return ended();
+    }
     // A board that has no row of its own is refused now, before anything is written to it.
     if (m_setup.plan != nullptr && !m_setup.plan->HasRowFor(m_report.mcuId)) {
         stepEnded("settings", kExitSettingsRefused,

@@ -12,6 +12,7 @@
 #include "BoardConnection.h"
 #include "BoardLines.h"
 #include "CliApp.h"
+#include "CoreDumps.h"
 #include "HelpText.h"
 #include "QtPlatform.h"
 
@@ -60,6 +61,7 @@ std::string MessagesLocale() {
 }
 
 int main(int argc, char** argv) {
+    varnow::platform::ForbidCoreDumps();
     QCoreApplication application(argc, argv);
     // This run's own folder for the firmware it splits off; it goes with the run.
     const QTemporaryDir scratch(QDir::tempPath() + "/varnow-cli-XXXXXX");

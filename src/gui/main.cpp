@@ -7,6 +7,7 @@
 
 #include "BoardLines.h"
 #include "CVarnoWApp.h"
+#include "CoreDumps.h"
 #include "DesktopRecords.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
@@ -65,6 +66,7 @@ std::optional<int> Parse(int argc, char** argv, Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    varnow::platform::ForbidCoreDumps();
     Arguments arguments;
     if (const auto status = Parse(argc, argv, arguments)) {
         return *status;

@@ -54,22 +54,29 @@ struct HotPlugMonitor::Udev {
 };
 
 HotPlugMonitor::HotPlugMonitor() {
-    const QString folder = QString::fromStdString(SimulatedPortsFolderFromEnvironment().string());
-    QDir().mkpath(folder);
-    m_watcher.addPath(folder);
-    m_links = LinksIn(folder);
-    QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
-                     [this] { OnSimulatedFolderChanged(); });
-    QObject::connect(&m_rescan, &QTimer::timeout, this, [this] { OnSimulatedFolderChanged(); });
-    m_rescan.start(500);
+    // Simulated boards are watched for only in the folder the user named.
+    if (const auto folder = UsableSimulatedPortsFolder()) {
+        m_folder = QString::fromStdString(folder->string());
+        m_watcher.addPath(m_folder);
+        m_links = LinksIn(m_folder);
+        QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+                         [this] { OnSimulatedFolderChanged(); });
+        QObject::connect(&m_rescan, &QTimer::timeout, this, [this] { OnSimulatedFolderChanged(); });
+        m_rescan.start(500);
+    }
     StartUdev();
 }
 
 HotPlugMonitor::~HotPlugMonitor() = default;
 
 void HotPlugMonitor::OnSimulatedFolderChanged() {
-    const QString folder = QString::fromStdString(SimulatedPortsFolderFromEnvironment().string());
-    const QMap<QString, QString> now = LinksIn(folder);
+    if (m_folder.isEmpty()) {
+        return;
+    }
+    if (m_watcher.directories().isEmpty()) {
+        m_watcher.addPath(m_folder);  // made after the monitor started
+    }
+    const QMap<QString, QString> now = LinksIn(m_folder);
     bool removed = false;
     bool arrived = false;
     for (auto link = m_links.cbegin(); link != m_links.cend(); ++link) {

@@ -30,8 +30,9 @@ private:
 
     std::function<void()> m_arrived;
     std::function<void()> m_removed;
+    QString m_folder;  // the simulated-ports folder the user named; empty: none
     QFileSystemWatcher m_watcher;
-    QTimer m_rescan;  // in case the folder's change notice is lost or comes late
+    QTimer m_rescan;                 // in case the folder's change notice is lost or comes late
     QMap<QString, QString> m_links;  // link path -> what identifies it
     struct Udev;
     std::unique_ptr<Udev> m_udev;

@@ -21,10 +21,14 @@ bool IsBoardPort(const QSerialPortInfo& info) {
 
 std::vector<PortInfo> SimulatedPorts() {
     std::vector<PortInfo> ports;
+    const std::optional<std::filesystem::path> folder = UsableSimulatedPortsFolder();
+    if (!folder) {
+        return ports;
+    }
     std::error_code error;
-    const std::filesystem::path folder = SimulatedPortsFolderFromEnvironment();
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_symlink(error) && std::filesystem::exists(entry.path(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
+        // A link to another user's device was not made by this user's varno-sim.
+        if (entry.is_symlink(error) && LeadsToOwnDevice(entry.path())) {
             ports.push_back(
                 {entry.path().string(), "simulated board", true, entry.path().filename().string()});
         }

@@ -14,7 +14,8 @@ inline constexpr unsigned kBoardVendorId = 0x0483;
 inline constexpr unsigned kBoardProductId = 0x5740;
 
 // The ports that lead to a board: the board's own USB ports in enumeration order, then every
-// link in the simulated-ports folder (sorted by name).
+// link to one of the user's own devices in the simulated-ports folder the user named (sorted by
+// name).
 std::vector<PortInfo> DiscoverBoardPorts();
 
 // The hub port a device is plugged into, as udev names it (ID_PATH): the name of the link in

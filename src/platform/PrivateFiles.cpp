@@ -69,13 +69,19 @@ std::string MakePrivateFolders(const std::filesystem::path& folder) {
 
 std::string PreparePrivateFile(const std::filesystem::path& path, bool truncate) {
 #ifdef Q_OS_UNIX
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0600);
+    // Without blocking: a pipe with nobody at its other end must not hold the run up, and is
+    // refused like every other file that is not a regular one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
-        return Reason();
+        return errno == ENXIO ? "not a regular file" : Reason();
     }
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool emptied = !truncate || !regular || ::ftruncate(fd, 0) == 0;
+    const std::string reason =
+        regular ? (emptied ? std::string() : Reason()) : "not a regular file";
     ::close(fd);
-    return {};
+    return reason;
 #else
     QFile file(QString::fromStdWString(path.wstring()));
     const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);

@@ -1,14 +1,68 @@
 #include "SimulatedPorts.h"
 
+#include <QtGlobal>
+#include <atomic>
 #include <cstdlib>
+#include <iostream>
 
-#include "link/SimulatedPortsFolder.h"
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace varnow::platform {
 
-std::filesystem::path SimulatedPortsFolderFromEnvironment() {
-    return SimulatedPortsFolder(std::getenv("VARNOW_SIM_PORTS"), std::getenv("XDG_RUNTIME_DIR"),
-                                std::getenv("USER"));
+std::optional<std::filesystem::path> SimulatedPortsFolderFromEnvironment() {
+    const char* named = std::getenv("VARNOW_SIM_PORTS");
+    if (named == nullptr || *named == '\0') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(named);
+}
+
+std::string SimulatedPortsFolderProblem(const std::filesystem::path& folder) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0) {
+        return {};  // nothing there yet: nothing to list
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return "the simulated-ports folder " + folder.string() + " is not a folder";
+    }
+    if (status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
+        return "the simulated-ports folder " + folder.string() +
+               " is not this user's alone (others may put links there): its boards are not "
+               "listed";
+    }
+#else
+    (void)folder;
+#endif
+    return {};
+}
+
+bool LeadsToOwnDevice(const std::filesystem::path& link) {
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return stat(link.c_str(), &status) == 0 && status.st_uid == geteuid();
+#else
+    std::error_code error;
+    return std::filesystem::exists(link, error);
+#endif
+}
+
+std::optional<std::filesystem::path> UsableSimulatedPortsFolder() {
+    const auto folder = SimulatedPortsFolderFromEnvironment();
+    if (!folder) {
+        return std::nullopt;
+    }
+    if (const std::string problem = SimulatedPortsFolderProblem(*folder); !problem.empty()) {
+        static std::atomic<bool> told = false;
+        if (!told.exchange(true)) {
+            std::cerr << "warning: " << problem << "\n";
+        }
+        return std::nullopt;
+    }
+    return folder;
 }
 
 }  // namespace varnow::platform

@@ -68,7 +68,8 @@ struct BoardFaults {
     // Interface queries by name ("net0 ipaddr6 1", "net1 mode"): answered "501 ", or not at all.
     std::set<std::string, std::less<>> refusedQueries;
     std::set<std::string, std::less<>> silentQueries;
-    bool endlessTables = false;          // every ARP and neighbour index has an entry
+    bool endlessTables = false;  // every ARP and neighbour index has an entry
+    bool endlessHead = false;    // "send kofs head": a line every 500 ms, until the next command
     std::optional<LineFault> lineFault;  // used once
 };
 

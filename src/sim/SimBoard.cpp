@@ -578,7 +578,20 @@ void SimBoard::OnGetKofsHash(std::string_view) {
     Reply("410 OK");
 }
 
+void SimBoard::StreamHead(std::size_t commandsBefore, int lines) {
+    // Stops at the next command (or after an hour of lines).
+    if (m_commands.size() != commandsBefore || lines == 0) {
+        return;
+    }
+    Reply("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo0MTEgMjM0NTY3ODkwYWJjZGVmZ2hpamts");
+    m_scheduler.After(500,
+                      [this, commandsBefore, lines] { StreamHead(commandsBefore, lines - 1); });
+}
+
 void SimBoard::OnSendKofsHead(std::string_view) {
+    if (m_faults.endlessHead) {
+        return StreamHead(m_commands.size(), 7200);
+    }
     const std::size_t headBytes =
         m_kofs.size() > 10 ? std::max<std::size_t>(16, 4u * m_kofs[10]) : 0;
     SendBulk(ByteView(m_kofs).first(std::min(headBytes, m_kofs.size())));

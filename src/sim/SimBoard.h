@@ -114,6 +114,7 @@ private:
     void OnEraseKofs(std::string_view arguments);
     void OnRecvKofs(std::string_view arguments);
     void OnGetKofsHash(std::string_view arguments);
+    void StreamHead(std::size_t commandsBefore, int lines);
     void OnSendKofsHead(std::string_view arguments);
     void OnSendTail(std::string_view arguments);
     void OnRebootIsp(std::string_view arguments);

@@ -82,6 +82,41 @@ TEST_F(CliTest, AMistakeCostsOneLineAndAPointerToTheHelp) {
     }
 }
 
+TEST_F(CliTest, ASecretSettingComesFromAFileOrAVariableNeverFromTheCommandLine) {
+    const std::string keyFile = folder.Write("wifi.key", AsBytes("from a file 1\n")).string();
+    setenv("VARNOW_TEST_WIFI_KEY", "from a variable", 1);
+    unsetenv("VARNOW_TEST_UNSET");
+    struct Case {
+        std::string word;
+        int status;
+        std::string said;  // in the error line; for a write, nothing secret is
+        bool boardOpened;
+    };
+    const Case cases[] = {
+        {"wlan.key=in argv 1234", 2, "give it as wlan.key@ask", false},
+        {"wlan.password=in argv", 2, "wlan.password@env:VARIABLE", false},
+        {"wlan.ssid", 2, "wlan.ssid has no value: give it as wlan.ssid=VALUE", false},
+        {"wlan.key@nowhere", 2, "the value's source @nowhere is not known", false},
+        {"wlan.key@env:VARNOW_TEST_UNSET", 2, "VARNOW_TEST_UNSET is not set", false},
+        {"wlan.key@ask", 2, "no terminal to ask for wlan.key", false},
+        {"wlan.key@file:" + keyFile, 0, "", true},
+        {"wlan.key@env:VARNOW_TEST_WIFI_KEY", 0, "", true},
+        {"wlan.key=", 0, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const CliResult run = Cli({"settings", "set", c.word});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.boardOpened, c.boardOpened);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        for (const char* secret : {"in argv", "from a file", "from a variable"}) {
+            EXPECT_EQ(run.out.find(secret), std::string::npos) << run.out;
+            EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
+        }
+    }
+    unsetenv("VARNOW_TEST_WIFI_KEY");
+}
+
 TEST_F(CliTest, TakesOptionsBeforeOrAfterTheCommandInEitherSpelling) {
     for (const auto& arguments :
          std::vector<std::vector<std::string>>{{"--port", "/dev/ttyACM7", "identify"},

@@ -44,7 +44,8 @@ TEST_F(CliRecordsTest, EveryWriteIsOnRecordWithoutItsSecretsAndReadsAreNot) {
     const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
     const std::map<std::string, std::string> passwords{{"VARNOW_NEW_PASSWORD", "admin secret 7"}};
     ASSERT_EQ(Cli({"upload", image}).status, 0);
-    ASSERT_EQ(Cli({"settings", "set", "wlan.ssid=line", "wlan.key=wifi secret 9"}).status, 0);
+    const std::string key = folder.Write("wifi.key", AsBytes("wifi secret 9\n")).string();
+    ASSERT_EQ(Cli({"settings", "set", "wlan.ssid=line", "wlan.key@file:" + key}).status, 0);
     ASSERT_EQ(Cli({"cert", "make", "--cn", "board-1"}).status, 0);
     ASSERT_EQ(Cli({"password", "set"}, {}, passwords).status, 0);
     ASSERT_EQ(Cli({"info"}).status, 0);
@@ -120,21 +121,31 @@ TEST_F(CliRecordsTest, AFirmwareWriteIsOnRecordWithTheFirmwareTheBoardThenRuns) 
 
 TEST_F(CliRecordsTest, ARecordThatCannotBeStoredWaitsInTheSpoolUntilItIsSent) {
     const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
-    const std::string away = (folder.Write("plain-file", Bytes{1}) / "records.sqlite").string();
+    const std::filesystem::path blocker = folder.Write("plain-file", Bytes{1});
+    const std::string away = (blocker / "records.sqlite").string();
     const CliResult run = Cli({"--records", away, "upload", image});
     EXPECT_EQ(run.status, 0) << "the board holds the image: the write succeeded";
     EXPECT_NE(run.err.find("could not be stored in " + away), std::string::npos) << run.err;
     const auto spool = folder.path() / "data" / "VarnoW" / "records.spool";
     ASSERT_TRUE(std::filesystem::exists(spool));
     EXPECT_EQ(Listed().size(), 0u);
-    const CliResult sync = Cli({"records", "sync"});
+    const CliResult elsewhere = Cli({"records", "sync"});
+    EXPECT_EQ(elsewhere.status, 24) << "a record goes only to the database it was meant for";
+    EXPECT_NE(elsewhere.err.find("meant for the records database " + away), std::string::npos)
+        << elsewhere.err;
+    EXPECT_EQ(Listed().size(), 0u);
+    std::filesystem::remove(blocker);
+    const CliResult unmade = Cli({"--records", away, "records", "sync"});
+    EXPECT_EQ(unmade.status, 24) << "a database named by mistake is not given the records";
+    EXPECT_NE(unmade.err.find("records init"), std::string::npos) << unmade.err;
+    ASSERT_EQ(Cli({"--records", away, "records", "init"}).status, 0);
+    const CliResult sync = Cli({"--records", away, "records", "sync"});
     EXPECT_EQ(sync.status, 0) << sync.err;
     EXPECT_FALSE(std::filesystem::exists(spool));
-    const std::vector<QJsonObject> records = Listed();
+    const std::vector<QJsonObject> records = Listed({"--records", away});
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["operation"], "upload");
     EXPECT_EQ(Cli({"records", "sync"}).status, 0) << "an empty spool is nothing to do";
-    EXPECT_EQ(Listed().size(), 1u);
 }
 
 TEST_F(CliRecordsTest, APlanFileIsRefusedWholeWithItsLineAndReasonBeforeAnythingIsLoaded) {

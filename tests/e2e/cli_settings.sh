@@ -17,8 +17,15 @@ run() { "$cli" --port "$port" "$@"; }
 
 run settings backup "$work/before.envs" > /dev/null || fail "settings backup exited with $?"
 
+# A secret never on the command line: wlan.key=... is refused unread; from a variable it goes.
+status=0
+run settings set wlan.key=correct-horse > /dev/null 2> "$work/argv.err" || status=$?
+[ "$status" -eq 2 ] || fail "a Wi-Fi key on the command line exits with $status, not 2"
+grep -q "wlan.key@env:VARIABLE" "$work/argv.err" || fail "no other form named: $(cat "$work/argv.err")"
+grep -q "correct-horse" "$work/argv.err" && fail "the refused key was shown"
+export WIFI_KEY=correct-horse
 run settings set ipv4.address=10.20.30.40 ipv4.gateway=10.20.30.1 wlan.ssid=workshop \
-    wlan.key=correct-horse --reboot > "$work/set.out" 2> "$work/set.err" ||
+    wlan.key@env:WIFI_KEY --reboot > "$work/set.out" 2> "$work/set.err" ||
     fail "settings set exited with $?: $(cat "$work/set.err")"
 grep -q "^verified: yes" "$work/set.out" || fail "not verified: $(cat "$work/set.out")"
 grep -q "^rebooted: yes" "$work/set.out" || fail "not rebooted: $(cat "$work/set.out")"
@@ -39,11 +46,13 @@ PY
 
 # The pages refuse a WEP key of 8 characters for Ad-hoc: nothing goes to the board.
 status=0
-run --trace "$work/refused.trace" settings set wlan.topology=adhoc wlan.key=abcdefgh \
+echo abcdefgh > "$work/adhoc.key"
+run --trace "$work/refused.trace" settings set wlan.topology=adhoc "wlan.key@file:$work/adhoc.key" \
     > /dev/null 2> "$work/refused.err" || status=$?
 [ "$status" -eq 18 ] || fail "a refused value exits with $status, not 18"
 grep -q "recv envs" "$work/refused.trace" && fail "a refused value was sent"
 grep -q "abcdefgh" "$work/refused.trace" "$work/refused.err" && fail "the key was shown"
+rm "$work/adhoc.key"
 
 # Every file the tool wrote is its user's alone, whatever the umask.
 mode() { stat -c %a "$1"; }
@@ -76,4 +85,4 @@ run --password-file "$work/password.txt" password delete > /dev/null ||
     fail "password delete exited with $?"
 run identify > /dev/null || fail "the password was not deleted"
 
-echo "cli settings: 7 passed, 0 failed"
+echo "cli settings: 8 passed, 0 failed"

@@ -37,6 +37,12 @@ as_pg "$pgbin/initdb" -D "$pg/data" -U varnow --auth=trust -E UTF8 --no-sync > /
 start_pg
 as_pg "$pgbin/createdb" -h "$pg" -p "$port" -U varnow records || fail "createdb failed"
 export VARNOW_RECORDS="postgresql://varnow@/records?host=$pg&port=$port"
+# A database without the records is refused, and given them only by records init.
+status=0
+"$cli" records list > /dev/null 2> "$work/unmade.err" || status=$?
+[ "$status" -eq 24 ] && grep -q "records init" "$work/unmade.err" ||
+    fail "a database without the records was not refused: $status $(cat "$work/unmade.err")"
+"$cli" records init > /dev/null 2>&1 || fail "records init failed"
 
 "$mkpkg" kofs "$work/line.qvk" --size-kib 32 --name "line image" > /dev/null
 {
@@ -155,4 +161,4 @@ wait "$late" || fail "the station exited with $? after its database came back: $
 grep -q "The records database is back" "$work/n.err" || fail "the station did not say it went on"
 "$cli" --json records plan show last | grep -q '"used":2' || fail "the late board has no used row"
 
-echo "records postgres: 7 passed, 0 failed"
+echo "records postgres: 8 passed, 0 failed"

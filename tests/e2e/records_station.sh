@@ -70,6 +70,17 @@ station --once --count 3 > "$work/once.out" 2> "$work/once.err" || status=$?
 commands a | tail -n +"$((before + 1))" | grep -qE "^(erase|recv|reboot)" &&
     fail "--once wrote to a board on record"
 
+# A board that tells no MCU id could be any board: it draws no row and nothing is written.
+start_sim d --baud 0 --no-mcu-id
+status=0
+timeout 120 "$cli" --port "$VARNOW_SIM_PORTS/d" station "$work/line.qvk" --plan line --count 1 \
+    > "$work/noid.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "a station with an id-less board exits with $status, not 1"
+grep -q "told no valid MCU id" "$work/noid.out" || fail "no clear refusal: $(cat "$work/noid.out")"
+commands d | grep -qE "^(erase|recv|reboot)" && fail "an id-less board was written"
+"$cli" --json records plan show line | grep -q '"free":1' ||
+    fail "an id-less board took a plan row: $("$cli" --json records plan show line)"
+
 # A station refuses to start without its records database.
 status=0
 "$cli" --records "$work/line.qvk/records.sqlite" station "$work/line.qvk" --count 1 \
@@ -78,4 +89,4 @@ status=0
 grep -q "^error: The records database .* cannot be used" "$work/norecords.err" ||
     fail "no clear error: $(cat "$work/norecords.err")"
 
-echo "records station: 7 passed, 0 failed"
+echo "records station: 8 passed, 0 failed"

@@ -64,9 +64,15 @@ TEST_F(TracingSerialPortTest, WithholdsEverySecretAndKeepsTheRest) {
         {"auth chap admin\r", {"413 5f2a9c0d", "e81b\r\n"}, "5f2a9c0d", "> auth chap admin\\r"},
         {"auth hash 9d8e7f6a5b4c\r", {"410 OK\r\n"}, "9d8e7f6a5b4c", "< 410 OK\\r\\n"},
         {"reboot psk 00112233aabbccdd\r", {"410 OK\r\n"}, "00112233aabbccdd", "reboot psk ["},
-        {"send envs\r", {"\x02SECRETWIFIKEY", "more\r\n", "\x02" "411 OK\r\n"}, "SECRETWIFIKEY",
+        {"send envs\r",
+         {"\x02SECRETWIFIKEY", "more\r\n",
+          "\x02"
+          "411 OK\r\n"},
+         "SECRETWIFIKEY",
          "< [14 bytes withheld]"},
-        {"get id mcu\r", {"410 0123456789abcdef0123456789abcdef01234567\r\n"}, "",
+        {"get id mcu\r",
+         {"410 0123456789abcdef0123456789abcdef01234567\r\n"},
+         "",
          "0123456789abcdef0123456789abcdef01234567"},
         {"recv envc\r", {"410 OK\r\n"}, "", "> recv envc\\r"},
     };
@@ -84,7 +90,31 @@ TEST_F(TracingSerialPortTest, WithholdsEverySecretAndKeepsTheRest) {
         EXPECT_NE(trace.find(c.kept), std::string::npos) << trace;
     }
     EXPECT_EQ(trace.find("PRIVATEKEY"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("> get ver\\r"), std::string::npos) << "the block ended with its blank line";
+    EXPECT_NE(trace.find("> get ver\\r"), std::string::npos)
+        << "the block ended with its blank line";
+}
+
+TEST_F(TracingSerialPortTest, ABlockLineThatBeginsWith411IsStillWithheld) {
+    // One Base64 line in 262,144 begins "411": only the framed reply "411 " ends the block,
+    // however the bytes are split between reads.
+    Exchange("send envc\r", {"\x02QUJD411Z\r\n\x02"
+                             "411",
+                             "QUJDSECRETLINE1\r\n",
+                             "\x02SECRETLINE2\r\n\x02"
+                             "41",
+                             "1 OK\r\n"});
+    Exchange("send envs\r", {"\x02"
+                             "411\r\n",
+                             "\x02SECRETLINE3\r\n",
+                             "\x02"
+                             "411 OK\r\n"});
+    Exchange("get ver\r", {"\x02"
+                           "410 3.2\r\n"});
+    const std::string trace = Trace();
+    for (const char* secret : {"SECRETLINE1", "SECRETLINE2", "SECRETLINE3"}) {
+        EXPECT_EQ(trace.find(secret), std::string::npos) << secret << "\n" << trace;
+    }
+    EXPECT_NE(trace.find("410 3.2"), std::string::npos) << "what follows the block is kept";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ protected:
     RecordsAddress File(const std::string& name = "records.sqlite") {
         RecordsAddress address;
         address.file = m_folder.path() / "VarnoW" / name;
+        address.defaultFile = true;  // made at its first use, as the data folder's own file is
         return address;
     }
     std::unique_ptr<RecordStore> Open() {
@@ -153,6 +154,48 @@ TEST_F(RecordStoreTest, ARowKeyedByMcuIdGoesToThatBoardOnly) {
     EXPECT_EQ(store->Draw("keyed", kIdC, "s").kind, PlanDraw::Kind::NoRow);
 }
 
+TEST_F(RecordStoreTest, ABoardWithoutAnIdDrawsNoRowAndMatchesNoRecord) {
+    const auto store = Open();
+    ASSERT_NE(store, nullptr);
+    std::string problem;
+    ASSERT_TRUE(store->LoadPlan("free", Plan("ipv4.address\n10.0.0.1\n10.0.0.2\n"), problem));
+    ASSERT_TRUE(store->Add(Record("e", "", "2026-12-11T08:00:00Z", "ok"), problem)) << problem;
+    for (const std::string id : {"", "501"}) {
+        EXPECT_EQ(store->Draw("free", id, "s").kind, PlanDraw::Kind::NoRow) << "'" << id << "'";
+        bool failed = false;
+        EXPECT_FALSE(store->WrittenWith(id, Record("x", "", "", "ok").imageSha1, problem, failed))
+            << "'" << id << "'";
+        EXPECT_TRUE(failed) << "an id-less board is refused, not let through as new";
+    }
+    const auto state = store->Plan("free", problem);
+    ASSERT_TRUE(state.has_value()) << problem;
+    EXPECT_EQ(state->free, 2) << "nothing was bound to a board without an id";
+}
+
+TEST_F(RecordStoreTest, ADatabaseSomeoneNamedGetsTheRecordsOnlyFromRecordsInit) {
+    RecordsAddress named = File("named.sqlite");
+    named.defaultFile = false;
+    std::string problem;
+    EXPECT_EQ(RecordStore::Open(named, problem), nullptr);
+    EXPECT_NE(problem.find("records init"), std::string::npos) << problem;
+    EXPECT_FALSE(std::filesystem::exists(named.file)) << "no file is left behind";
+
+    {  // an empty database that is there is refused too, and left empty
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "empty");
+        std::filesystem::create_directories(named.file.parent_path());
+        db.setDatabaseName(QString::fromStdString(named.file.string()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("CREATE TABLE other (x INTEGER)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("empty");
+    problem.clear();
+    EXPECT_EQ(RecordStore::Open(named, problem), nullptr);
+    EXPECT_NE(problem.find("records init"), std::string::npos) << problem;
+    ASSERT_NE(RecordStore::Open(named, problem, RecordStore::Schema::Made), nullptr) << problem;
+    EXPECT_NE(RecordStore::Open(named, problem), nullptr) << "once made, it is used: " << problem;
+}
+
 TEST_F(RecordStoreTest, ADatabaseOfANewerVersionIsNotTouched) {
     {
         const auto store = Open();
@@ -227,8 +270,9 @@ TEST_F(RecordStoreTest, ADatabaseOfTheFirstVersionIsUpgradedAtFirstUseAndKeepsIt
 }
 
 TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnceItIsBack) {
+    const std::filesystem::path blocker = m_folder.Write("away", Bytes{1});  // no folder there
     RecordsAddress away;
-    away.file = m_folder.Write("a-file", Bytes{1}) / "records.sqlite";  // no folder can be made
+    away.file = blocker / "records.sqlite";
     RecordKeeper offline(away, m_folder.path() / "spool" / "records.spool");
     EXPECT_FALSE(offline.Open());
     offline.Record(Record("", kIdA, "", "ok"));
@@ -242,31 +286,39 @@ TEST_F(RecordStoreTest, RecordsWaitInTheSpoolWhileTheDatabaseIsAwayAndAreSentOnc
     }
     EXPECT_EQ(offline.spool().Count(), 3);
 
-    RecordKeeper online(File(), offline.spool().file());
-    ASSERT_TRUE(online.Open()) << online.problem();
+    {  // another database takes only the record that named none
+        RecordKeeper other(File(), offline.spool().file());
+        ASSERT_TRUE(other.Open()) << other.problem();
+        const RecordSpool::Sent sent = other.SendSpool();
+        EXPECT_EQ(std::make_tuple(sent.sent, sent.elsewhere, sent.left), std::make_tuple(1, 2, 0));
+        EXPECT_EQ(sent.otherDatabase, away.file.string());
+        EXPECT_EQ(offline.spool().Count(), 2);
+    }
+
+    std::filesystem::remove(blocker);
+    RecordKeeper online(away, offline.spool().file());
+    ASSERT_TRUE(online.Open(RecordStore::Schema::Made)) << online.problem();
     const RecordSpool::Sent sent = online.SendSpool();
-    EXPECT_EQ(sent.sent, 3);
-    EXPECT_EQ(sent.left, 0);
+    EXPECT_EQ(std::make_tuple(sent.sent, sent.elsewhere, sent.left), std::make_tuple(2, 0, 0));
     EXPECT_FALSE(std::filesystem::exists(offline.spool().file()));
     std::string problem;
     const auto records = online.store()->List({}, problem);
-    ASSERT_EQ(records->size(), 3u);
-    EXPECT_EQ(records->front().key, "older") << "the oldest first";
-    EXPECT_EQ(records->at(1).mcuId, kIdA);
-    EXPECT_FALSE(records->at(1).key.empty());
-    EXPECT_FALSE(records->at(1).station.empty());
+    ASSERT_EQ(records->size(), 2u);
+    EXPECT_EQ(records->front().mcuId, kIdA);
+    EXPECT_FALSE(records->front().key.empty());
+    EXPECT_FALSE(records->front().station.empty());
 }
 
 TEST_F(RecordStoreTest, ALineCutShortInTheSpoolCostsNoOtherRecord) {
     RecordSpool spool(m_folder.path() / "records.spool");
     std::string problem;
-    ASSERT_TRUE(spool.Append(Record("before", kIdA, "2026-12-10T08:00:00Z", "ok"), problem));
+    ASSERT_TRUE(spool.Append(Record("before", kIdA, "2026-12-10T08:00:00Z", "ok"), "db", problem));
     std::ofstream(spool.file(), std::ios::app) << "{\"key\":\"cut";  // the write never ended
-    ASSERT_TRUE(spool.Append(Record("after", kIdB, "2026-12-10T09:00:00Z", "ok"), problem));
+    ASSERT_TRUE(spool.Append(Record("after", kIdB, "2026-12-10T09:00:00Z", "ok"), "db", problem));
 
     std::vector<std::string> sent;
     const RecordSpool::Sent result =
-        spool.Send([&sent](const ProductionRecord& record, std::string&) {
+        spool.Send("db", [&sent](const ProductionRecord& record, std::string&) {
             sent.push_back(record.key);
             return true;
         });

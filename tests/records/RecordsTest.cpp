@@ -61,6 +61,48 @@ TEST(RecordsAddressTest, AnAddressNamesAnSqliteFileOrAPostgresServerWithoutItsPa
               (std::vector<std::pair<std::string, std::string>>{{"sslmode", "disable"}}));
 }
 
+TEST(RecordsAddressTest, AServerOnTheNetworkIsAskedForTlsAndEveryOptionIsQuotedForLibpq) {
+    struct Case {
+        std::string text;
+        std::string options;  // as libpq is given them; empty: the address is refused
+        bool tlsOptional = false;
+    };
+    const Case cases[] = {
+        {"postgresql://line@db.example/records", "connect_timeout='5';sslmode='require'"},
+        {"postgresql://line@db.example/records?sslrootcert=/etc/line-ca.pem",
+         "connect_timeout='5';sslmode='verify-full';sslrootcert='/etc/line-ca.pem'"},
+        {"postgresql://line@db.example/records?sslmode=verify-ca",
+         "connect_timeout='5';sslmode='verify-ca'"},
+        {"postgresql://line@db.example/records?sslmode=prefer",
+         "connect_timeout='5';sslmode='prefer'", true},
+        {"postgresql://line@10.0.0.5/records?sslmode=disable",
+         "connect_timeout='5';sslmode='disable'", true},
+        {"postgresql://line@/records?host=/run/pg", "connect_timeout='5'"},
+        {"postgresql://line@/records?host=/run/pg&sslmode=disable",
+         "connect_timeout='5';sslmode='disable'"},
+        // A value cannot carry another option, nor a password, past its quotes.
+        {"postgresql://line@db.example/records?application_name=a%20password%3Dx",
+         "connect_timeout='5';sslmode='require';application_name='a password=x'"},
+        {"postgresql://line@db.example/records?application_name=it's%5C",
+         "connect_timeout='5';sslmode='require';application_name='it\\'s\\\\'"},
+        {"postgresql://line@db.example/records?application_name=a%3Bpassword%3Dx", ""},
+        {"postgresql://line@db.example/records?sslpassword=x", ""},
+        {"postgresql://line@db.example/records?Host%3D=x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string problem;
+        const auto address = ParseRecordsAddress(c.text, "", problem);
+        if (c.options.empty()) {
+            EXPECT_FALSE(address.has_value());
+            continue;
+        }
+        ASSERT_TRUE(address.has_value()) << problem;
+        EXPECT_EQ(address->ConnectOptions(problem).value_or("refused: " + problem), c.options);
+        EXPECT_EQ(address->TlsOptional(), c.tlsOptional);
+    }
+}
+
 TEST(RecordedSettingsTest, SecretsAreRecordedOnlyAsSetOrDeleted) {
     EXPECT_EQ(RecordedSettings({{"wlan.ssid", "line"},
                                 {"wlan.key", "a wifi key"},
@@ -104,6 +146,33 @@ TEST(RecordCsvTest, CellsWithCommasQuotesOrLineEndsAreQuoted) {
     EXPECT_EQ(cells[20], "1.500");
     EXPECT_EQ(cells[22], "3");
     EXPECT_EQ(cells[24], "VARNO-FW 3.2.1") << "a later column comes last";
+}
+
+TEST(RecordCsvTest, ACellThatASpreadsheetWouldRunAsAFormulaStaysText) {
+    struct Case {
+        std::string value;
+        std::string cell;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\",\"fw\")", "'=HYPERLINK(\"http://x\",\"fw\")"},
+        {"-2+3+cmd|calc.qvk", "'-2+3+cmd|calc.qvk"},
+        {"+1", "'+1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\r=1", "'\r=1"},
+        {"VARNO-FW 3.2.1", "VARNO-FW 3.2.1"},
+        {"a=b", "a=b"},
+    };
+    for (const Case& c : cases) {
+        ProductionRecord record;
+        record.firmwareName = c.value;
+        record.package = c.value;
+        int badLine = 0;
+        const auto rows = ParseCsv(RecordsAsCsv({record}), badLine);
+        ASSERT_TRUE(rows.has_value()) << c.value;
+        EXPECT_EQ((*rows)[1].fields[7], c.cell) << "package";
+        EXPECT_EQ((*rows)[1].fields[24], c.cell) << "firmware name";
+    }
 }
 
 }  // namespace

@@ -38,6 +38,41 @@ TEST(SettingsPlanTest, RowsGoToTheirBoardByMcuIdOrInOrderEachOnce) {
     EXPECT_FALSE(ordered->HasRowFor(kIdA));
 }
 
+TEST(SettingsPlanTest, ABoardWithoutAValidMcuIdDrawsNoRowKeyedOrNot) {
+    std::string problem;
+    auto ordered = Parse("wlan.ssid\nfirst\nsecond\n", problem);
+    auto keyed = Parse("mcu_id,wlan.ssid\n" + kIdA + ",a\n", problem);
+    ASSERT_TRUE(ordered && keyed) << problem;
+    for (const std::string id : {"", "501", "00000000000000000000000000000000000000a",
+                                 "0000000000000000000000000000000000000zaa"}) {
+        EXPECT_FALSE(ordered->HasRowFor(id)) << "'" << id << "'";
+        EXPECT_FALSE(ordered->RowFor(id).has_value()) << "'" << id << "'";
+        EXPECT_FALSE(keyed->RowFor(id).has_value()) << "'" << id << "'";
+    }
+    EXPECT_EQ(ordered->RowFor(kIdB), (SettingPairs{{"wlan.ssid", "first"}}))
+        << "the first row is still there for a board that is known";
+}
+
+TEST(SettingsPlanTest, APlanThatIsNotUtf8IsRefusedWithTheLineNeverChanged) {
+    struct Case {
+        std::string text;
+        std::string problem;  // empty: taken
+    };
+    const Case cases[] = {
+        {"wlan.ssid\nline \xE4\xB8\xAD \xED\x95\x9C\n", ""},
+        {"wlan.ssid\nfirst\nb\xFCro\n", "line 3: it is not UTF-8 text"},
+        {"wlan.ssid\n\xC3\n", "line 2: it is not UTF-8 text"},
+        {"wlan.ssid\n\xED\xA0\x80\n", "line 2: it is not UTF-8 text"},  // a surrogate
+        {"wlan.ss\xC0\xAFid\nx\n", "line 1: it is not UTF-8 text"},     // overlong
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        const auto plan = Parse(c.text, problem);
+        EXPECT_EQ(plan.has_value(), c.problem.empty()) << c.text << ": " << problem;
+        EXPECT_TRUE(problem.starts_with(c.problem)) << problem;
+    }
+}
+
 TEST(SettingsPlanTest, APlanThatWouldFailOnAnyBoardIsRefusedWithItsLine) {
     struct Case {
         const char* what;

@@ -191,6 +191,18 @@ TEST_F(UploadChainTest, EndsWithAnOutcomeWhenTheBoardFallsSilentAtAnyStep) {
     }
 }
 
+TEST_F(UploadChainTest, AHeadThatNeverEndsStallsTheUploadAtItsBoundBeforeAnythingIsErased) {
+    // Each line would buy another second: the head as a whole still ends within ten.
+    board.faults().endlessHead = true;
+    const std::uint64_t start = loop.NowMs();
+    const UploadResult result = Write(Image(1)).upload;
+    EXPECT_EQ(result.code, UploadOutcome::Stalled);
+    EXPECT_EQ(result.command, "send kofs head");
+    EXPECT_GE(endedAt - start, 10000u);
+    EXPECT_LE(endedAt - start, 10100u);
+    EXPECT_EQ(Sent().find("erase kofs"), std::string::npos);
+}
+
 TEST_F(UploadChainTest, EndsUnconfirmedWhenTheBoardNeverFinishesStoring) {
     board.faults().silentAfterStored = true;
     std::uint64_t storedAt = 0;

@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +116,95 @@ bool HoldsEncryptedPemKey(ByteView file) {
     const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
     return text.find("-----BEGIN ENCRYPTED PRIVATE KEY-----") != std::string_view::npos ||
            text.find("Proc-Type: 4,ENCRYPTED") != std::string_view::npos;
+}
+
+namespace {
+
+// The iteration count of a password-based algorithm (PKCS#12's own PBE, or PBES2 with PBKDF2);
+// 1 for one it does not know, which is then no work to refuse.
+std::int64_t IterationsOf(const X509_ALGOR* algorithm) {
+    const ASN1_TYPE* sequence = algorithm != nullptr ? algorithm->parameter : nullptr;
+    if (sequence == nullptr || sequence->type != V_ASN1_SEQUENCE) {
+        return 1;
+    }
+    std::int64_t count = 1;
+    if (OBJ_obj2nid(algorithm->algorithm) == NID_pbes2) {
+        std::unique_ptr<PBE2PARAM, decltype(&PBE2PARAM_free)> pbe2(
+            static_cast<PBE2PARAM*>(ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBE2PARAM), sequence)),
+            PBE2PARAM_free);
+        if (pbe2 && pbe2->keyfunc && OBJ_obj2nid(pbe2->keyfunc->algorithm) == NID_id_pbkdf2) {
+            std::unique_ptr<PBKDF2PARAM, decltype(&PBKDF2PARAM_free)> kdf(
+                static_cast<PBKDF2PARAM*>(ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBKDF2PARAM),
+                                                                    pbe2->keyfunc->parameter)),
+                PBKDF2PARAM_free);
+            if (!kdf || ASN1_INTEGER_get_int64(&count, kdf->iter) != 1) {
+                count = 1;
+            }
+        }
+        return count;
+    }
+    std::unique_ptr<PBEPARAM, decltype(&PBEPARAM_free)> pbe(
+        static_cast<PBEPARAM*>(ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBEPARAM), sequence)),
+        PBEPARAM_free);
+    if (!pbe || ASN1_INTEGER_get_int64(&count, pbe->iter) != 1) {
+        count = 1;
+    }
+    return count;
+}
+
+// The largest iteration count among the file's MAC and its encrypted parts.
+std::int64_t LargestIterations(const PKCS12* pkcs12) {
+    std::int64_t largest = 1;
+    const ASN1_INTEGER* macIterations = nullptr;
+    PKCS12_get0_mac(nullptr, nullptr, nullptr, &macIterations, pkcs12);
+    std::int64_t count = 1;
+    if (macIterations != nullptr && ASN1_INTEGER_get_int64(&count, macIterations) == 1) {
+        largest = std::max(largest, count);
+    }
+    std::unique_ptr<STACK_OF(PKCS7), void (*)(STACK_OF(PKCS7)*)> safes(
+        PKCS12_unpack_authsafes(pkcs12),
+        [](STACK_OF(PKCS7) * stack) { sk_PKCS7_pop_free(stack, PKCS7_free); });
+    for (int i = 0; safes && i < sk_PKCS7_num(safes.get()); ++i) {
+        PKCS7* safe = sk_PKCS7_value(safes.get(), i);
+        const int nid = OBJ_obj2nid(safe->type);
+        if (nid == NID_pkcs7_encrypted && safe->d.encrypted && safe->d.encrypted->enc_data) {
+            largest = std::max(largest, IterationsOf(safe->d.encrypted->enc_data->algorithm));
+            continue;
+        }
+        if (nid != NID_pkcs7_data) {
+            continue;
+        }
+        std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), void (*)(STACK_OF(PKCS12_SAFEBAG)*)> bags(
+            PKCS12_unpack_p7data(safe), [](STACK_OF(PKCS12_SAFEBAG) * stack) {
+                sk_PKCS12_SAFEBAG_pop_free(stack, PKCS12_SAFEBAG_free);
+            });
+        for (int j = 0; bags && j < sk_PKCS12_SAFEBAG_num(bags.get()); ++j) {
+            const X509_SIG* shrouded =
+                PKCS12_SAFEBAG_get0_pkcs8(sk_PKCS12_SAFEBAG_value(bags.get(), j));
+            if (shrouded != nullptr) {
+                const X509_ALGOR* algorithm = nullptr;
+                X509_SIG_get0(shrouded, &algorithm, nullptr);
+                largest = std::max(largest, IterationsOf(algorithm));
+            }
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+std::optional<std::string> Pkcs12TooCostly(ByteView file) {
+    ssl::BioPtr bio = ssl::ReadBio(file);
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(d2i_PKCS12_bio(bio.get(), nullptr),
+                                                           PKCS12_free);
+    const std::int64_t iterations = pkcs12 ? LargestIterations(pkcs12.get()) : 1;
+    ssl::ForgetErrors();
+    if (iterations > kLargestPkcs12Iterations) {
+        return "it asks for " + std::to_string(iterations) +
+               " iterations of its password, more than the " +
+               std::to_string(kLargestPkcs12Iterations) + " any file needs";
+    }
+    return std::nullopt;
 }
 
 Pkcs12Contents ReadPkcs12(ByteView file, const std::string& password) {

@@ -90,6 +90,9 @@ ImportResult ImportCertificateFile(const std::filesystem::path& file, ImportQues
         return Ended(ImportOutcome::NotCertificateFile, file, file.string());
     }
     if (!certificate) {
+        if (const auto costly = Pkcs12TooCostly(bytes)) {
+            return Ended(ImportOutcome::FileUnreadable, file, *costly);
+        }
         std::optional<std::string> password = questions.AskPassword();
         if (!password) {
             return Ended(ImportOutcome::Cancelled, file);

@@ -2,16 +2,15 @@
 
 namespace varnow {
 
-std::filesystem::path SimulatedPortsFolder(const char* overrideFolder, const char* runtimeFolder,
-                                           const char* user) {
+std::optional<std::filesystem::path> SimulatedPortsFolder(const char* overrideFolder,
+                                                          const char* runtimeFolder) {
     if (overrideFolder != nullptr && *overrideFolder != '\0') {
-        return overrideFolder;
+        return std::filesystem::path(overrideFolder);
     }
     if (runtimeFolder != nullptr && *runtimeFolder != '\0') {
         return std::filesystem::path(runtimeFolder) / "varnow-sim";
     }
-    const std::string name = (user != nullptr && *user != '\0') ? user : "user";
-    return std::filesystem::temp_directory_path() / ("varnow-sim-" + name);
+    return std::nullopt;
 }
 
 }  // namespace varnow

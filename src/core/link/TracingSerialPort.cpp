@@ -43,13 +43,13 @@ std::size_t TracingSerialPort::Read(std::span<std::uint8_t> buffer) {
 }
 
 bool TracingSerialPort::EndsReceivedBlock(ByteView bytes) {
-    // Base64 lines never hold STX or a line feed: only the reply that ends them can start
-    // with "411" after one.
+    // The block ends with the reply "411 " at the start of a line (after STX or a line feed).
+    // Base64 never holds a space, so a data line that happens to begin with "411" does not.
     m_receivedTail.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const bool ended = m_receivedTail.find(
                            "\x02"
-                           "411") != std::string::npos ||
-                       m_receivedTail.find("\n411") != std::string::npos;
+                           "411 ") != std::string::npos ||
+                       m_receivedTail.find("\n411 ") != std::string::npos;
     if (m_receivedTail.size() > 4) {
         m_receivedTail.erase(0, m_receivedTail.size() - 4);
     }

@@ -35,7 +35,7 @@ private:
     std::string Stamp() const;
     // What a write shows in the trace; follows which secret text is on its way.
     std::string Shown(ByteView bytes);
-    // Whether received bytes end the block being withheld: its "411" line has come.
+    // Whether received bytes end the block being withheld: its "411 " line has come.
     bool EndsReceivedBlock(ByteView bytes);
 
     SerialPort& m_port;
@@ -43,7 +43,7 @@ private:
     std::function<double()> m_seconds;
     bool m_withholdingSent = false;
     bool m_withholdingReceived = false;
-    std::string m_receivedTail;  // the last bytes received, for a "411" split between reads
+    std::string m_receivedTail;  // the last bytes received, for a "411 " split between reads
 };
 
 }  // namespace varnow

@@ -2,11 +2,17 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 namespace varnow {
 namespace {
 
-std::string Cell(const std::string& text) {
+std::string Cell(std::string text) {
+    // A spreadsheet takes a cell that begins like a formula as one and runs it: a firmware
+    // or package name from outside must stay text.
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos) {
+        text.insert(0, 1, '\'');
+    }
     if (text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }

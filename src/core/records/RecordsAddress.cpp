@@ -1,5 +1,6 @@
 #include "records/RecordsAddress.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace varnow {
@@ -50,7 +51,7 @@ bool ParseParameters(std::string_view query, RecordsAddress& address, std::strin
             problem = "a parameter of the address is broken";
             return false;
         }
-        if (*name == "password") {
+        if (*name == "password" || *name == "sslpassword") {
             problem = "a password may not stand in the address; put it in ~/.pgpass or PGPASSWORD";
             return false;
         }
@@ -134,6 +135,9 @@ std::optional<RecordsAddress> ParsePostgres(std::string_view rest, std::string& 
         problem = "the address names no database (postgresql://user@host/DATABASE)";
         return std::nullopt;
     }
+    if (!address.ConnectOptions(problem)) {
+        return std::nullopt;
+    }
     return address;
 }
 
@@ -153,6 +157,68 @@ std::string RecordsAddress::Display() const {
     return text + (portText.empty() ? "" : ":" + portText) + "/" + database;
 }
 
+bool RecordsAddress::OverNetwork() const {
+    return kind == Kind::PostgreSQL && !host.empty() && !host.starts_with('/') &&
+           !host.starts_with('@');
+}
+
+std::string RecordsAddress::TlsMode() const {
+    for (const auto& [key, value] : options) {
+        if (key == "sslmode") {
+            return value;
+        }
+    }
+    if (!OverNetwork()) {
+        return {};
+    }
+    const bool rootNamed = std::any_of(options.begin(), options.end(), [](const auto& option) {
+        return option.first == "sslrootcert";
+    });
+    return rootNamed ? "verify-full" : "require";
+}
+
+bool RecordsAddress::TlsOptional() const {
+    const std::string mode = TlsMode();
+    return OverNetwork() && (mode == "disable" || mode == "allow" || mode == "prefer");
+}
+
+std::optional<std::string> RecordsAddress::ConnectOptions(std::string& problem) const {
+    // libpq's quoting: the value in single quotes, with backslash and quote escaped. The
+    // options are handed over separated by ';', which the driver turns into spaces, so a
+    // value may hold none.
+    const auto quoted = [](const std::string& value) {
+        std::string text = "'";
+        for (const char c : value) {
+            if (c == '\\' || c == '\'') {
+                text += '\\';
+            }
+            text += c;
+        }
+        return text + "'";
+    };
+    std::string text = "connect_timeout='5'";
+    const bool ownMode = std::any_of(options.begin(), options.end(),
+                                     [](const auto& option) { return option.first == "sslmode"; });
+    if (const std::string mode = TlsMode(); !mode.empty() && !ownMode) {
+        text += ";sslmode=" + quoted(mode);
+    }
+    for (const auto& [key, value] : options) {
+        const bool plainKey = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || c == '_';
+        });
+        if (!plainKey) {
+            problem = "the parameter " + key + " is no libpq parameter name";
+            return std::nullopt;
+        }
+        if (value.find(';') != std::string::npos || value.find('\0') != std::string::npos) {
+            problem = "the value of " + key + " holds a character that cannot be passed on";
+            return std::nullopt;
+        }
+        text += ";" + key + "=" + quoted(value);
+    }
+    return text;
+}
+
 std::optional<RecordsAddress> ParseRecordsAddress(const std::string& text,
                                                   const std::filesystem::path& defaultFile,
                                                   std::string& problem) {
@@ -169,6 +235,7 @@ std::optional<RecordsAddress> ParseRecordsAddress(const std::string& text,
     }
     const std::string path = text.starts_with("sqlite:") ? text.substr(7) : text;
     address.file = path.empty() ? defaultFile : std::filesystem::path(path);
+    address.defaultFile = path.empty();
     if (address.file.empty()) {
         problem = "no file is named";
         return std::nullopt;

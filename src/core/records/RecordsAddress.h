@@ -24,9 +24,25 @@ struct RecordsAddress {
     std::string user;
     std::string database;
     std::vector<std::pair<std::string, std::string>> options;  // further URI parameters
+    // The data folder's own file, which no one named: its schema is made at its first use.
+    // Any other database gets its schema only from records init.
+    bool defaultFile = false;
 
     // The address for messages: the file, or postgresql://user@host:port/database.
     std::string Display() const;
+    // Whether the server is reached over the network (a host name or address, not a socket).
+    bool OverNetwork() const;
+    // The TLS mode the connection asks for: the address's own sslmode, else on the network
+    // "verify-full" when the address names a root certificate (sslrootcert) and "require"
+    // otherwise; empty over a Unix socket.
+    std::string TlsMode() const;
+    // Whether TLS may be skipped on the network (sslmode disable, allow or prefer, as the
+    // address says): the password and the records may then cross it in clear.
+    bool TlsOptional() const;
+    // The connection options as libpq takes them, each value quoted ("key='value'", separated
+    // by ';'): a time-out, the TLS mode, then the address's own parameters. Nullopt with the
+    // reason for a parameter that cannot be passed as it stands.
+    std::optional<std::string> ConnectOptions(std::string& problem) const;
 };
 
 // `text` empty: the SQLite file `defaultFile`. "sqlite:PATH" or a path: that SQLite file.

@@ -15,6 +15,7 @@ void BulkRead::Start(BulkRequest request, Done done) {
     // Room for a certificate block's text at once: growing it would leave copies behind.
     m_text.reserve(std::min<std::size_t>(m_request.capacity, 256 * 1024));
     m_link.channel().ClearLine();
+    m_startedMs = m_link.platform().NowMs();
     Send(Command{
         .text = m_request.command,
         .state = m_request.state,
@@ -36,7 +37,15 @@ Reply BulkRead::OnLine(const ReplyLine& line) {
         return Reply::Pending;
     }
     if (m_request.rearmPerLine) {
-        m_link.channel().ArmReplyTimer(m_request.timer);
+        const auto spent = static_cast<long long>(m_link.platform().NowMs() - m_startedMs);
+        const long long left = m_request.overallMs - spent;
+        if (left <= 0) {
+            Finish(BulkOutcome::TimedOut, CommandName(m_request.command));
+            return Reply::Done;
+        }
+        ReplyTimer timer = m_request.timer;
+        timer.milliseconds = static_cast<int>(std::min<long long>(timer.milliseconds, left));
+        m_link.channel().ArmReplyTimer(timer);
     }
     if (m_text.size() + line.text.size() > m_request.capacity) {
         m_overflow = true;  // a block that does not fit its buffer is refused, not cut

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,7 +26,10 @@ struct BulkRequest {
     std::size_t capacity = 0;   // of the gathered text
     bool refusable = false;     // "501 " ends the reply as refused, instead of being data
     bool skipEmpty = false;     // empty lines are no data
-    bool rearmPerLine = false;  // every data line buys another period
+    bool rearmPerLine = false;  // every data line buys another period, up to `overallMs`
+    // With rearmPerLine: the whole reply ends by then however many lines come (a reply that
+    // never ends times out).
+    int overallMs = 30000;
 };
 
 // The one reader of the board's bulk replies (the image head, the firmware's tail, the
@@ -54,6 +58,7 @@ private:
 
     BulkRequest m_request;
     std::string m_text;
+    std::uint64_t m_startedMs = 0;
     bool m_overflow = false;
     Done m_done;
 };

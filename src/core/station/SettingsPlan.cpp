@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "common/McuId.h"
+#include "common/PrintableText.h"
 #include "files/RegularFile.h"
 #include "settings/AnyBoardRules.h"
 #include "ui/MessageIds.h"
@@ -109,6 +110,17 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);  // a byte-order mark, as spreadsheets write one
     }
+    // Values go to the boards as they stand: a text that is not UTF-8 (a spreadsheet's own
+    // code page) is refused, never changed.
+    int lineNumber = 1;
+    for (std::string_view rest = text; !rest.empty(); ++lineNumber) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (!IsValidUtf8(AsBytes(rest.substr(0, end)))) {
+            problem = AtLine(lineNumber, "it is not UTF-8 text (save the file as UTF-8)");
+            return std::nullopt;
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     int badLine = 0;
     const std::optional<std::vector<CsvRecord>> records = ParseCsv(text, badLine);
     if (!records) {
@@ -192,6 +204,11 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
 }
 
 SettingsPlan::Row* SettingsPlan::Find(const std::string& mcuId) {
+    // A board is known by its id: one that told none could be any board, and takes no row,
+    // keyed or not.
+    if (!IsMcuId(mcuId)) {
+        return nullptr;
+    }
     const std::string wanted = LowerMcuId(mcuId);
     for (Row& row : m_rows) {
         if (!row.used && (!m_byMcuId || row.mcuId == wanted)) {

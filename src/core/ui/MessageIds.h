@@ -274,6 +274,17 @@ enum MessageId : int {
     kDesktopRecordSpooled = 582,
     kDesktopRecordsAway = 583,
     kDesktopRecordsAddressRefused = 584,
+    kCliNoMcuIdNoRow = 585,
+    kCliSecretInArguments = 586,
+    kCliSettingWithoutValue = 587,
+    kCliSettingPrompt = 588,
+    kCliSettingRetypePrompt = 589,
+    kCliSettingTypedTwiceDiffers = 590,
+    kCliSettingSourceUnknown = 591,
+    kCliSettingNoTerminal = 592,
+    kCliSpoolForOtherDatabase = 593,
+    kCliRecordsTlsOptional = 594,
+    kCliRecordsReady = 595,
 };
 
 }  // namespace varnow

@@ -6,13 +6,15 @@
 namespace varnow {
 
 void ImageHeadRead::Start(Done done) {
-    // Every line but "411 ", error replies included, is head data; each one buys a second.
+    // Every line but "411 ", error replies included, is head data; each one buys a second,
+    // and the whole head comes within ten.
     m_read.Start(
         BulkRequest{.command = "send kofs head\r",
                     .state = kStateSendKofsHead,
                     .timer = {kTimerBulk1s, 1000},
                     .capacity = kBulkBufferSize,
-                    .rearmPerLine = true},
+                    .rearmPerLine = true,
+                    .overallMs = 10000},
         [this, done = std::move(done)](const Outcome<BulkOutcome>& read) {
             switch (read.code) {
                 case BulkOutcome::Read:

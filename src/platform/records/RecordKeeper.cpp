@@ -26,9 +26,18 @@ std::filesystem::path DefaultRecordsFile(const std::filesystem::path& dataFolder
     return dataFolder / "VarnoW" / "records.sqlite";
 }
 
-bool RecordKeeper::Open() {
+std::string SpoolName(const RecordsAddress& address) {
+    if (address.kind == RecordsAddress::Kind::SQLite) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(address.file, error);
+        return (error ? address.file : absolute).lexically_normal().string();
+    }
+    return address.Display();
+}
+
+bool RecordKeeper::Open(RecordStore::Schema schema) {
     m_problem.clear();
-    m_store = RecordStore::Open(m_address, m_problem);
+    m_store = RecordStore::Open(m_address, m_problem, schema);
     m_down = m_store == nullptr;
     return !m_down;
 }
@@ -48,8 +57,8 @@ void RecordKeeper::MarkDown(std::string problem) {
 }
 
 RecordSpool::Sent RecordKeeper::SendSpool() {
-    RecordSpool::Sent sent =
-        m_spool.Send([this](const ProductionRecord& record, std::string& problem) {
+    RecordSpool::Sent sent = m_spool.Send(
+        SpoolName(m_address), [this](const ProductionRecord& record, std::string& problem) {
             return m_store && !m_down && m_store->Add(record, problem);
         });
     if (sent.left > 0) {
@@ -113,7 +122,7 @@ void RecordKeeper::Record(ProductionRecord record) {
     }
     m_lastSpooled = true;
     std::string spoolProblem;
-    if (!m_spool.Append(record, spoolProblem)) {
+    if (!m_spool.Append(record, SpoolName(m_address), spoolProblem)) {
         m_problem += (m_problem.empty() ? "" : "; ") + std::string("the spool ") +
                      m_spool.file().string() + " could not be written either: " + spoolProblem;
     }

@@ -21,9 +21,9 @@ public:
     RecordKeeper(RecordsAddress address, std::filesystem::path spool);
     ~RecordKeeper() override;
 
-    // Opens the database (made or upgraded at first use); false with problem() when it
-    // cannot be reached or written.
-    bool Open();
+    // Opens the database (upgraded at first use; made only by `schema` Made, or for the data
+    // folder's own file); false with problem() when it cannot be reached or written.
+    bool Open(RecordStore::Schema schema = RecordStore::Schema::Required);
     // The database, once open and last seen reachable.
     RecordStore* store() { return m_down ? nullptr : m_store.get(); }
     bool down() const { return m_down; }
@@ -68,5 +68,8 @@ private:
 // The spool a front end keeps beside the default database, in the data folder.
 std::filesystem::path DefaultSpool(const std::filesystem::path& dataFolder);
 std::filesystem::path DefaultRecordsFile(const std::filesystem::path& dataFolder);
+// How a spooled record names the database it is meant for: the SQLite file's absolute path,
+// or the server's address (never a secret: the address holds none).
+std::string SpoolName(const RecordsAddress& address);
 
 }  // namespace varnow::platform

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
 #ifdef Q_OS_UNIX
@@ -14,13 +15,17 @@
 namespace varnow::platform {
 namespace {
 
+// The database a spooled record was meant for, beside the record's own fields.
+constexpr const char* kDatabaseField = "database";
+
 QList<QByteArray> Lines(const std::filesystem::path& file) {
     QFile spool(QString::fromStdString(file.string()));
     if (!spool.open(QIODevice::ReadOnly)) {
         return {};
     }
     QList<QByteArray> lines;
-    for (const QByteArray& line : spool.readAll().split('\n')) {
+    for (const QByteArray& line :
+         spool.read(static_cast<qint64>(RecordSpool::kLargestFile)).split('\n')) {
         if (!line.trimmed().isEmpty()) {
             lines.push_back(line);
         }
@@ -44,7 +49,27 @@ private:
 
 }  // namespace
 
-bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
+std::string RecordSpool::Unusable() const {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(m_file, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) {
+        return {};
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return "not a regular file";
+    }
+    if (std::filesystem::file_size(m_file, error) > kLargestFile) {
+        return "larger than " + std::to_string(kLargestFile) + " bytes";
+    }
+    return {};
+}
+
+bool RecordSpool::Append(const ProductionRecord& record, const std::string& database,
+                         std::string& problem) {
+    if (std::string why = Unusable(); !why.empty()) {
+        problem = "the spool " + m_file.string() + " is " + why;
+        return false;
+    }
     if (std::string why = MakePrivateFolders(m_file.parent_path()); !why.empty()) {
         problem = why;
         return false;
@@ -63,7 +88,9 @@ bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
         problem = spool.errorString().toStdString();
         return false;
     }
-    QByteArray line = QJsonDocument(RecordToJson(record)).toJson(QJsonDocument::Compact) + "\n";
+    QJsonObject object = RecordToJson(record);
+    object.insert(QString(kDatabaseField), QString::fromStdString(database));
+    QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + "\n";
     // A line cut short (a write that never finished) stays a damaged line of its own: this
     // record starts on a line of its own.
     char last = '\n';
@@ -82,12 +109,18 @@ bool RecordSpool::Append(const ProductionRecord& record, std::string& problem) {
 }
 
 int RecordSpool::Count() const {
-    return static_cast<int>(Lines(m_file).size());
+    return Unusable().empty() ? static_cast<int>(Lines(m_file).size()) : 0;
 }
 
 RecordSpool::Sent RecordSpool::Send(
+    const std::string& database,
     const std::function<bool(const ProductionRecord&, std::string&)>& send) {
     Sent sent;
+    if (std::string why = Unusable(); !why.empty()) {
+        sent.problem = why;
+        sent.unusable = true;
+        return sent;
+    }
     if (!std::filesystem::exists(m_file)) {
         return sent;
     }
@@ -105,8 +138,14 @@ RecordSpool::Sent RecordSpool::Send(
     for (const QByteArray& line : lines) {
         const QJsonDocument document = QJsonDocument::fromJson(line);
         const auto record = document.isObject() ? RecordFromJson(document.object()) : std::nullopt;
+        const QJsonValue meantFor = document.object().value(QString(kDatabaseField));
         if (!record) {
             ++sent.damaged;
+            kept += line + "\n";
+        } else if (meantFor.isString() && meantFor.toString().toStdString() != database) {
+            if (sent.elsewhere++ == 0) {
+                sent.otherDatabase = meantFor.toString().toStdString();
+            }
             kept += line + "\n";
         } else if (sent.left == 0 && send(*record, sent.problem)) {
             ++sent.sent;

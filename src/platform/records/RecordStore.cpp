@@ -9,6 +9,7 @@
 
 #include "PrivateFiles.h"
 #include "RecordJson.h"
+#include "common/McuId.h"
 
 namespace varnow::platform {
 namespace {
@@ -19,6 +20,9 @@ QString Q(const std::string& text) {
 std::string S(const QVariant& value) {
     return value.toString().toStdString();
 }
+
+constexpr const char* kNoSchema =
+    "it holds no production records yet; make them there with varnow-cli records init";
 
 // The record's columns in the order of the insert below.
 constexpr const char* kRecordColumns =
@@ -157,8 +161,10 @@ std::atomic<int> g_connections{0};
 
 }  // namespace
 
-RecordStore::RecordStore(RecordsAddress address, QString connection)
-    : m_address(std::move(address)), m_connection(std::move(connection)) {}
+RecordStore::RecordStore(RecordsAddress address, QString connection, Schema schema)
+    : m_address(std::move(address)),
+      m_connection(std::move(connection)),
+      m_makesSchema(schema == Schema::Made || m_address.defaultFile) {}
 
 RecordStore::~RecordStore() {
     {
@@ -168,8 +174,8 @@ RecordStore::~RecordStore() {
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-std::unique_ptr<RecordStore> RecordStore::Open(const RecordsAddress& address,
-                                               std::string& problem) {
+std::unique_ptr<RecordStore> RecordStore::Open(const RecordsAddress& address, std::string& problem,
+                                               Schema schema) {
     const bool postgres = address.kind == RecordsAddress::Kind::PostgreSQL;
     const QString driver = postgres ? "QPSQL" : "QSQLITE";
     if (!QSqlDatabase::isDriverAvailable(driver)) {
@@ -177,7 +183,7 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsAddress& address,
         return nullptr;
     }
     const QString name = "varnow-records-" + QString::number(++g_connections);
-    std::unique_ptr<RecordStore> store(new RecordStore(address, name));
+    std::unique_ptr<RecordStore> store(new RecordStore(address, name, schema));
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
     if (postgres) {
         db.setHostName(Q(address.host));
@@ -186,12 +192,17 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsAddress& address,
         }
         db.setUserName(Q(address.user));
         db.setDatabaseName(Q(address.database));
-        QString options = "connect_timeout=5";
-        for (const auto& [key, value] : address.options) {
-            options += ";" + Q(key) + "=" + Q(value);
+        const std::optional<std::string> options = address.ConnectOptions(problem);
+        if (!options) {
+            return nullptr;
         }
-        db.setConnectOptions(options);
+        db.setConnectOptions(Q(*options));
     } else {
+        std::error_code error;
+        if (!store->m_makesSchema && !std::filesystem::exists(address.file, error)) {
+            problem = kNoSchema;
+            return nullptr;
+        }
         if (std::string why = MakePrivateFolders(address.file.parent_path()); !why.empty()) {
             problem = why;
             return nullptr;
@@ -228,9 +239,14 @@ bool RecordStore::Prepare(std::string& problem) {
     }
     // A schema of this version is left as it is; otherwise it is made (or upgraded) below.
     std::string absent;
-    const bool current = Run(query, "SELECT MAX(version) FROM varnow_schema", {}, absent) &&
-                         query.next() && query.value(0).toInt() == kSchemaVersion;
+    const bool hasSchema = Run(query, "SELECT MAX(version) FROM varnow_schema", {}, absent) &&
+                           query.next() && !query.value(0).isNull();
+    const bool current = hasSchema && query.value(0).toInt() == kSchemaVersion;
     query.finish();
+    if (!hasSchema && !m_makesSchema) {
+        problem = kNoSchema;
+        return false;
+    }
     Transaction transaction(db, !postgres());
     if (!transaction.open()) {
         problem = transaction.problem();
@@ -368,6 +384,12 @@ std::optional<std::vector<ProductionRecord>> RecordStore::List(const RecordFilte
 std::optional<ProductionRecord> RecordStore::WrittenWith(const std::string& mcuId,
                                                          const std::string& imageSha1,
                                                          std::string& problem, bool& failed) {
+    if (!IsMcuId(mcuId)) {
+        // Records without an id are no board's: they never stand for this one.
+        failed = true;
+        problem = "the board told no valid MCU id";
+        return std::nullopt;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     failed = !Run(query,
@@ -416,6 +438,10 @@ bool RecordStore::LoadPlan(const std::string& name, const SettingsPlan& plan,
 PlanDraw RecordStore::Draw(const std::string& plan, const std::string& mcuId,
                            const std::string& station, bool bind) {
     PlanDraw draw;
+    if (!IsMcuId(mcuId)) {
+        draw.kind = PlanDraw::Kind::NoRow;  // a board without an id could be any board
+        return draw;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // SQLite: the immediate transaction holds the database's write lock from its start.
     // PostgreSQL: the row is locked, and a row another station holds is skipped.

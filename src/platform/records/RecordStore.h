@@ -51,9 +51,14 @@ public:
     // 1: the first; 2: records name the firmware the board runs after a write.
     static constexpr int kSchemaVersion = 2;
 
-    // Opens the database, makes or upgrades its schema and checks that it can be written;
-    // nullptr with the reason when it cannot.
-    static std::unique_ptr<RecordStore> Open(const RecordsAddress& address, std::string& problem);
+    // Whether opening may make the schema: only records init does, and the first use of the
+    // data folder's own file. A database named by mistake is never given one silently.
+    enum class Schema { Required, Made };
+
+    // Opens the database, upgrades its schema (or makes it, as `schema` allows) and checks
+    // that it can be written; nullptr with the reason when it cannot.
+    static std::unique_ptr<RecordStore> Open(const RecordsAddress& address, std::string& problem,
+                                             Schema schema = Schema::Required);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
@@ -82,12 +87,13 @@ public:
     bool Reachable(std::string& problem);
 
 private:
-    RecordStore(RecordsAddress address, QString connection);
+    RecordStore(RecordsAddress address, QString connection, Schema schema);
     bool Prepare(std::string& problem);
     bool postgres() const { return m_address.kind == RecordsAddress::Kind::PostgreSQL; }
 
     RecordsAddress m_address;
     QString m_connection;
+    bool m_makesSchema = false;
 };
 
 }  // namespace varnow::platform

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,8 +35,12 @@ bool PtyLink::Plug(std::string& error) {
     cfsetspeed(&raw, B115200);
     tcsetattr(slave, TCSANOW, &raw);
     close(slave);
+    if (const std::string why = MakeOwnFolder(m_link.parent_path()); !why.empty()) {
+        error = why;
+        Unplug();
+        return false;
+    }
     std::error_code ignored;
-    std::filesystem::create_directories(m_link.parent_path(), ignored);
     std::filesystem::remove(m_link, ignored);
     m_slave = slaveName;
     std::filesystem::create_symlink(m_slave, m_link, ignored);
@@ -45,6 +50,24 @@ bool PtyLink::Plug(std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string PtyLink::MakeOwnFolder(const std::filesystem::path& folder) {
+    // The tool lists every link here as a board: the folder is its user's alone, so that
+    // nobody else can plant one.
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.parent_path(), ignored);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return "cannot make " + folder.string() + ": " + std::strerror(errno);
+    }
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
+        return "the folder " + folder.string() +
+               " is not a folder of this user's alone (others may write there): remove it, or "
+               "name another with --dir";
+    }
+    return {};
 }
 
 void PtyLink::Unplug() {

@@ -32,6 +32,9 @@ public:
     void Write(std::string_view bytes);
 
 private:
+    // Makes the folder for its user alone, or says why one that is there will not do.
+    static std::string MakeOwnFolder(const std::filesystem::path& folder);
+
     std::filesystem::path m_link;
     std::string m_slave;  // the pseudo-terminal the link points to
     int m_master = -1;

@@ -24,7 +24,8 @@ using namespace varnow::sim;
 
 constexpr const char* kUsage = R"(usage: varno-sim [options]
 Serves one simulated Varno board on a pseudo-terminal and links it into the simulated-ports
-folder ($VARNOW_SIM_PORTS, else $XDG_RUNTIME_DIR/varnow-sim), where the tool lists it.
+folder (--dir, else $VARNOW_SIM_PORTS, else $XDG_RUNTIME_DIR/varnow-sim; made for its user
+alone), where the tool lists it when $VARNOW_SIM_PORTS names that folder.
 Prints the link's path, then reads control commands on standard input:
   unplug | replug | break | silent on | silent off | save kofs FILE | save firmware FILE
   save commands FILE (every command line received, one a line) | quit
@@ -56,8 +57,8 @@ struct Options {
     unsigned long baud = 115200;
     std::string name = "board0";
     std::vector<std::string> returnNames;
-    std::filesystem::path folder = SimulatedPortsFolder(
-        std::getenv("VARNOW_SIM_PORTS"), std::getenv("XDG_RUNTIME_DIR"), std::getenv("USER"));
+    std::optional<std::filesystem::path> folder =
+        SimulatedPortsFolder(std::getenv("VARNOW_SIM_PORTS"), std::getenv("XDG_RUNTIME_DIR"));
     BoardConfig config;
     BoardFaults faults;
 };
@@ -241,7 +242,12 @@ int main(int argc, char** argv) {
     RealTimeScheduler scheduler;
     SimBoard board(options.config, scheduler);
     board.faults() = options.faults;
-    PtyLink link(options.folder / options.name);
+    if (!options.folder) {
+        std::cerr << "varno-sim: no folder for the board's link: set VARNOW_SIM_PORTS (or "
+                     "XDG_RUNTIME_DIR), or give --dir FOLDER\n";
+        return 2;
+    }
+    PtyLink link(*options.folder / options.name);
     std::string error;
     if (!link.Plug(error)) {
         std::cerr << "varno-sim: " << error << "\n";
@@ -254,7 +260,7 @@ int main(int argc, char** argv) {
                  [&link, &options, &nextName] {
                      if (!options.returnNames.empty()) {
                          const auto& names = options.returnNames;
-                         link.MoveTo(options.folder / names[nextName++ % names.size()]);
+                         link.MoveTo(*options.folder / names[nextName++ % names.size()]);
                      }
                      std::string ignored;
                      link.Plug(ignored);
