@@ -34,8 +34,14 @@ int FinishInterrupted(CommandContext& context, int textId, CliOutput::Fields fie
 
 std::optional<std::string> PackageUnreadable(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::directory) {
         return std::strerror(EISDIR);
+    }
+    // A pipe or a device is never opened: one with nobody at its other end would wait for
+    // ever. (A path that is not there is left to the open, which says why.)
+    if (!error && type != std::filesystem::file_type::regular) {
+        return "not a regular file";
     }
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) {

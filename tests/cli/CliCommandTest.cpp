@@ -1,6 +1,7 @@
 // varnow-cli as its users meet it, run against a simulated board in virtual time: what it
 // prints and how it exits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +44,8 @@ TEST_F(CliTest, AMistakeCostsOneLineAndAPointerToTheHelp) {
     Bytes damaged = samples::MakeKofsImage({.sizeKib = 1});
     damaged[6] ^= 1;
     const std::string broken = Package(damaged, "broken.qvk");
+    const std::string pipe = (folder.path() / "pipe.qvk").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << "a pipe nobody writes to: never opened";
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -66,6 +69,10 @@ TEST_F(CliTest, AMistakeCostsOneLineAndAPointerToTheHelp) {
         {{"inspect", folder.path().string()},
          3,
          "error: The package " + folder.path().string() + " could not be read: Is a directory."},
+        {{"inspect", pipe}, 3, "error: The package " + pipe + " could not be read: not a regular"},
+        {{"records", "sync", "--spool", "/dev/zero"},
+         2,
+         "error: The file /dev/zero could not be read: not a regular file."},
         {{"upload", broken}, 3, "error: The package " + broken + " was refused: the image head"},
         {{"firmware", image}, 3, "error: The package " + image + " holds no firmware"},
         {{"--lang", "ko", "firmware", image},
