@@ -64,10 +64,12 @@ Value FromSource(const CommandContext& context, const std::string& key, const st
 SettingWords ReadSettingWords(const std::vector<std::string>& words,
                               const CommandContext& context) {
     SettingWords result;
-    const auto refuse = [&result](OutcomeText why) {
+    // A word that is not taken ends the reading: what was read before it is wiped.
+    const auto giveUp = [&result](std::optional<OutcomeText> why, bool interrupted = false) {
         CleanseSecrets(result.pairs);
         result.pairs.clear();
         result.problem = std::move(why);
+        result.interrupted = interrupted;
         return std::move(result);
     };
     for (const std::string& word : words) {
@@ -76,24 +78,18 @@ SettingWords ReadSettingWords(const std::vector<std::string>& words,
         if (at != std::string::npos && at < equals) {
             const std::string key = word.substr(0, at);
             Value value = FromSource(context, key, word.substr(at + 1));
-            if (value.interrupted) {
-                CleanseSecrets(result.pairs);
-                result.pairs.clear();
-                result.interrupted = true;
-                return result;
-            }
             if (!value.text) {
-                return refuse(value.problem.value_or(OutcomeText{kCliSettingNoTerminal}));
+                return giveUp(std::move(value.problem), value.interrupted);
             }
             result.pairs.emplace_back(key, std::move(*value.text));
             continue;
         }
         if (equals == std::string::npos) {
-            return refuse(OutcomeText{kCliSettingWithoutValue, {word, word, word}});
+            return giveUp(OutcomeText{kCliSettingWithoutValue, {word, word, word}});
         }
         const std::string key = word.substr(0, equals);
         if (SettingsEditor::IsSecret(key) && equals + 1 < word.size()) {
-            return refuse(OutcomeText{kCliSecretInArguments, {key, key, key, key}});
+            return giveUp(OutcomeText{kCliSecretInArguments, {key, key, key, key}});
         }
         result.pairs.emplace_back(key, word.substr(equals + 1));
     }

@@ -70,9 +70,6 @@ HotPlugMonitor::HotPlugMonitor() {
 HotPlugMonitor::~HotPlugMonitor() = default;
 
 void HotPlugMonitor::OnSimulatedFolderChanged() {
-    if (m_folder.isEmpty()) {
-        return;
-    }
     if (m_watcher.directories().isEmpty()) {
         m_watcher.addPath(m_folder);  // made after the monitor started
     }

@@ -76,10 +76,12 @@ std::string PreparePrivateFile(const std::filesystem::path& path, bool truncate)
         return errno == ENXIO ? "not a regular file" : Reason();
     }
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const bool emptied = !truncate || !regular || ::ftruncate(fd, 0) == 0;
-    const std::string reason =
-        regular ? (emptied ? std::string() : Reason()) : "not a regular file";
+    std::string reason;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
+    } else if (truncate && ::ftruncate(fd, 0) != 0) {
+        reason = Reason();
+    }
     ::close(fd);
     return reason;
 #else

@@ -71,13 +71,13 @@ std::string PrintableText(std::string_view text, bool keepLineBreaks) {
     for (std::size_t at = 0; at < bytes.size();) {
         std::uint32_t code = 0;
         const std::size_t length = SequenceAt(bytes, at, code);
-        const bool lineBreak = keepLineBreaks && (code == '\n' || code == '\t');
-        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
-        if (length == 0) {
+        if (length == 0) {  // not UTF-8: the byte alone
             AppendEscaped(shown, bytes.subspan(at, 1));
             ++at;
             continue;
         }
+        const bool lineBreak = keepLineBreaks && (code == '\n' || code == '\t');
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
         if (control && !lineBreak) {
             AppendEscaped(shown, bytes.subspan(at, length));
         } else {

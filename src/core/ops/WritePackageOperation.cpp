@@ -110,7 +110,6 @@ void WritePackageOperation::ReadFirmwareName() {
         TailBlockRead::Mode::Quiet);
 }
 
-
 void WritePackageOperation::Finish() {
     m_package.RemoveExtractedFirmware();
     End();

@@ -41,18 +41,6 @@ FileRead ReadUpTo(const std::filesystem::path& path, std::uintmax_t limit, bool 
     return result;
 }
 
-}  // namespace
-
-FileRead ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes) {
-    return ReadUpTo(path, maxBytes, true);
-}
-
-FileRead ReadFileStart(const std::filesystem::path& path, std::size_t count) {
-    return ReadUpTo(path, count, false);
-}
-
-namespace {
-
 bool WriteBytes(const std::filesystem::path& path, ByteView bytes, bool privately) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
@@ -74,6 +62,14 @@ bool WriteBytes(const std::filesystem::path& path, ByteView bytes, bool privatel
 }
 
 }  // namespace
+
+FileRead ReadFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    return ReadUpTo(path, maxBytes, true);
+}
+
+FileRead ReadFileStart(const std::filesystem::path& path, std::size_t count) {
+    return ReadUpTo(path, count, false);
+}
 
 bool WriteFileBytes(const std::filesystem::path& path, ByteView bytes) {
     return WriteBytes(path, bytes, false);

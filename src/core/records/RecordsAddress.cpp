@@ -162,19 +162,20 @@ bool RecordsAddress::OverNetwork() const {
            !host.starts_with('@');
 }
 
+const std::string* RecordsAddress::Option(std::string_view name) const {
+    const auto found = std::find_if(options.begin(), options.end(),
+                                    [name](const auto& option) { return option.first == name; });
+    return found == options.end() ? nullptr : &found->second;
+}
+
 std::string RecordsAddress::TlsMode() const {
-    for (const auto& [key, value] : options) {
-        if (key == "sslmode") {
-            return value;
-        }
+    if (const std::string* own = Option("sslmode")) {
+        return *own;
     }
     if (!OverNetwork()) {
         return {};
     }
-    const bool rootNamed = std::any_of(options.begin(), options.end(), [](const auto& option) {
-        return option.first == "sslrootcert";
-    });
-    return rootNamed ? "verify-full" : "require";
+    return Option("sslrootcert") != nullptr ? "verify-full" : "require";
 }
 
 bool RecordsAddress::TlsOptional() const {
@@ -197,9 +198,8 @@ std::optional<std::string> RecordsAddress::ConnectOptions(std::string& problem) 
         return text + "'";
     };
     std::string text = "connect_timeout='5'";
-    const bool ownMode = std::any_of(options.begin(), options.end(),
-                                     [](const auto& option) { return option.first == "sslmode"; });
-    if (const std::string mode = TlsMode(); !mode.empty() && !ownMode) {
+    // An sslmode of the address's own comes with its other parameters below.
+    if (const std::string mode = TlsMode(); !mode.empty() && Option("sslmode") == nullptr) {
         text += ";sslmode=" + quoted(mode);
     }
     for (const auto& [key, value] : options) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct RecordsAddress {
     // by ';'): a time-out, the TLS mode, then the address's own parameters. Nullopt with the
     // reason for a parameter that cannot be passed as it stands.
     std::optional<std::string> ConnectOptions(std::string& problem) const;
+    // The value of one of the address's own parameters; nullptr when it names none.
+    const std::string* Option(std::string_view name) const;
 };
 
 // `text` empty: the SQLite file `defaultFile`. "sqlite:PATH" or a path: that SQLite file.
