@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
+#include "FileOrPipe.h"
 #include "ui/MessageIds.h"
 
 namespace varnow::cli {
@@ -14,17 +13,12 @@ namespace {
 constexpr std::size_t kLongestSecretFile = 4096;
 
 SecretRead FromFile(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || (!std::filesystem::is_regular_file(status) && !std::filesystem::is_fifo(status))) {
-        return {std::nullopt,
-                OutcomeText{kMsgFileUnreadable,
-                            {path, error ? error.message() : "not a regular file or a pipe"}}};
+    UserFile file = platform::ReadFileOrPipe(path, kLongestSecretFile);
+    if (!file.ok()) {
+        return {std::nullopt, OutcomeText{kMsgFileUnreadable, {path, file.problem}}};
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(kLongestSecretFile, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text(file.bytes.begin(), file.bytes.end());
+    std::fill(file.bytes.begin(), file.bytes.end(), 0);
     const std::size_t end = text.find_first_of("\r\n");
     if (end == std::string::npos && text.size() == kLongestSecretFile) {
         std::fill(text.begin(), text.end(), '\0');

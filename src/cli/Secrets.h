@@ -16,7 +16,7 @@ struct SecretRead {
 
 // The secret from `--…-env VAR` or `--…-file FILE`, else from the environment's own variable;
 // nothing (and no problem) when none of them is given. A file is read only up to its first
-// line, and only a regular file or a pipe, at most 4 KiB.
+// line, and only a regular file or a pipe that ends within 30 s, at most 4 KiB.
 SecretRead ReadSecret(const SecretSource& source, const std::optional<std::string>& environment);
 
 // Whether the command line gives a password the old way (`--password VALUE`,

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "certs/BoardCertificate.h"
+#include "certs/CertificateFiles.h"
 #include "certs/CertificateImport.h"
 #include "certs/CertificateReport.h"
 #include "certs/RsaKeyMaker.h"
@@ -161,6 +162,40 @@ TEST_F(CertificateFilesTest, EveryImportPathEndsAsTheBoardExpects) {
             EXPECT_EQ(DerOf(result.identity->certificate), DerOf(certificate));
             EXPECT_TRUE(result.identity->key.IsRsa());
         }
+    }
+}
+
+TEST_F(CertificateFilesTest, AFileAskingForMinutesOfPasswordWorkIsRefusedBeforeAnyPassword) {
+    const Certificate certificate = RsaCertificate();
+    const std::int64_t tooMany = kLargestPasswordIterations + 1;
+    const auto der = folder.Write("cert.der", DerOf(certificate));
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::optional<std::filesystem::path> keyFile;
+    };
+    const Case cases[] = {
+        {"a PKCS#12 MAC of 2^31-1 rounds",
+         folder.Write("mac.p12", Pkcs12AskingMacIterations(rsa(), certificate, 2147483647)),
+         {}},
+        {"a PKCS#12 MAC one round over the limit",
+         folder.Write("over.p12", Pkcs12AskingMacIterations(rsa(), certificate, tooMany)),
+         {}},
+        {"a PEM certificate with its encrypted key",
+         folder.Write("both.pem", Text(PemOf(certificate) + EncryptedPemKeyAsking(2147483647))),
+         {}},
+        {"an encrypted PEM key file chosen for a DER certificate", der,
+         folder.Write("key.pem", Text(EncryptedPemKeyAsking(2147483647)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedQuestions questions;
+        questions.password = "pw";
+        questions.keyFile = c.keyFile;
+        const ImportResult result = ImportCertificateFile(c.file, questions);
+        EXPECT_EQ(result.outcome, ImportOutcome::FileUnreadable);
+        EXPECT_EQ(questions.passwordsAsked, 0);
+        EXPECT_NE(result.reason.find("iterations of its password"), std::string::npos);
     }
 }
 

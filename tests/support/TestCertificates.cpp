@@ -117,6 +117,36 @@ Bytes Pkcs12Of(const PrivateKey* key, const Certificate* certificate, const std:
     return BytesOf(Written([&](BIO* bio) { return i2d_PKCS12_bio(bio, pkcs12.get()) == 1; }));
 }
 
+Bytes Pkcs12AskingMacIterations(const PrivateKey& key, const Certificate& certificate,
+                                std::int64_t iterations) {
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(
+        PKCS12_create("pw", "test", key.get(), certificate.get(), nullptr, 0, 0, 0, 2, 0),
+        PKCS12_free);
+    const ASN1_INTEGER* count = nullptr;
+    PKCS12_get0_mac(nullptr, nullptr, nullptr, &count, pkcs12.get());
+    if (count == nullptr ||
+        ASN1_INTEGER_set_int64(const_cast<ASN1_INTEGER*>(count), iterations) != 1) {
+        throw std::runtime_error("a test PKCS#12 file could not be made");
+    }
+    return BytesOf(Written([&](BIO* bio) { return i2d_PKCS12_bio(bio, pkcs12.get()) == 1; }));
+}
+
+std::string EncryptedPemKeyAsking(int iterations) {
+    std::unique_ptr<X509_ALGOR, decltype(&X509_ALGOR_free)> algorithm(
+        PKCS5_pbe2_set_iv(EVP_aes_128_cbc(), iterations, nullptr, 0, nullptr, NID_hmacWithSHA256),
+        X509_ALGOR_free);
+    std::unique_ptr<X509_SIG, decltype(&X509_SIG_free)> shrouded(X509_SIG_new(), X509_SIG_free);
+    X509_ALGOR* into = nullptr;
+    ASN1_OCTET_STRING* data = nullptr;
+    X509_SIG_getm(shrouded.get(), &into, &data);
+    const unsigned char noise[32] = {1, 2, 3};
+    if (!algorithm || X509_ALGOR_copy(into, algorithm.get()) != 1 ||
+        ASN1_OCTET_STRING_set(data, noise, sizeof noise) != 1) {
+        throw std::runtime_error("a test key file could not be made");
+    }
+    return Written([&](BIO* bio) { return PEM_write_bio_PKCS8(bio, shrouded.get()) == 1; });
+}
+
 bool LegacyCiphersAvailable() {
     return OSSL_PROVIDER_available(nullptr, "legacy") == 1 ||
            OSSL_PROVIDER_try_load(nullptr, "legacy", 1) != nullptr;

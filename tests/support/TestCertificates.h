@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -30,6 +31,12 @@ std::string PemOf(const PrivateKey& key, const std::string& password = {});
 // tools wrote it.
 Bytes Pkcs12Of(const PrivateKey* key, const Certificate* certificate, const std::string& password,
                bool legacy = false);
+// Files that ask for `iterations` rounds of their password: a PKCS#12 file's MAC (the MAC
+// itself is not valid), and an encrypted PEM key whose encrypted bytes are not a key. Both
+// are made without doing that work.
+Bytes Pkcs12AskingMacIterations(const PrivateKey& key, const Certificate& certificate,
+                                std::int64_t iterations);
+std::string EncryptedPemKeyAsking(int iterations);
 
 // Whether the library can read PKCS#12 files of the old ciphers here.
 bool LegacyCiphersAvailable();

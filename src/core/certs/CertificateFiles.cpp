@@ -191,18 +191,32 @@ std::int64_t LargestIterations(const PKCS12* pkcs12) {
     return largest;
 }
 
+// The largest iteration count among the encrypted private keys of a PEM file.
+std::int64_t LargestPemKeyIterations(ByteView file) {
+    ssl::BioPtr bio = ssl::ReadBio(file);
+    std::int64_t largest = 1;
+    while (X509_SIG* shrouded = PEM_read_bio_PKCS8(bio.get(), nullptr, nullptr, nullptr)) {
+        const X509_ALGOR* algorithm = nullptr;
+        X509_SIG_get0(shrouded, &algorithm, nullptr);
+        largest = std::max(largest, IterationsOf(algorithm));
+        X509_SIG_free(shrouded);
+    }
+    return largest;
+}
+
 }  // namespace
 
-std::optional<std::string> Pkcs12TooCostly(ByteView file) {
+std::optional<std::string> PasswordWorkTooCostly(ByteView file) {
     ssl::BioPtr bio = ssl::ReadBio(file);
     std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(d2i_PKCS12_bio(bio.get(), nullptr),
                                                            PKCS12_free);
-    const std::int64_t iterations = pkcs12 ? LargestIterations(pkcs12.get()) : 1;
+    const std::int64_t iterations =
+        pkcs12 ? LargestIterations(pkcs12.get()) : LargestPemKeyIterations(file);
     ssl::ForgetErrors();
-    if (iterations > kLargestPkcs12Iterations) {
+    if (iterations > kLargestPasswordIterations) {
         return "it asks for " + std::to_string(iterations) +
                " iterations of its password, more than the " +
-               std::to_string(kLargestPkcs12Iterations) + " any file needs";
+               std::to_string(kLargestPasswordIterations) + " any file needs";
     }
     return std::nullopt;
 }

@@ -26,12 +26,12 @@ struct Pkcs12Contents {
 };
 Pkcs12Contents ReadPkcs12(ByteView file, const std::string& password);
 
-// A PKCS#12 file whose password must be iterated more often than this (its MAC or its
-// encrypted parts) would keep the tool busy for minutes: it is refused before any password
-// work. OpenSSL itself writes 2048; the strongest settings in use stay well below.
-inline constexpr std::int64_t kLargestPkcs12Iterations = 4'000'000;
-// Why a PKCS#12 file is refused for its iteration counts; nullopt when it is not.
-std::optional<std::string> Pkcs12TooCostly(ByteView file);
+// A PKCS#12 file or an encrypted PEM key whose password must be iterated more often than this
+// (a MAC, an encrypted part, a key) would keep the tool busy for minutes: it is refused before
+// any password work. OpenSSL itself writes 2048; the strongest settings in use stay well below.
+inline constexpr std::int64_t kLargestPasswordIterations = 4'000'000;
+// Why a certificate or key file is refused for its iteration counts; nullopt when it is not.
+std::optional<std::string> PasswordWorkTooCostly(ByteView file);
 
 // Whether the file is a PKCS#12 structure (whatever its password), and whether a PEM file holds
 // an encrypted private key: only those are worth a password question.

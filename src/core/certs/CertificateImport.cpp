@@ -67,6 +67,9 @@ ImportResult ImportCertificateFile(const std::filesystem::path& file, ImportQues
         return Ended(ImportOutcome::FileUnreadable, file, reason);
     }
     const ByteView bytes(content->get());
+    if (const auto costly = PasswordWorkTooCostly(bytes)) {
+        return Ended(ImportOutcome::FileUnreadable, file, *costly);
+    }
     // Whether a password was asked and not given: the user cancelled, nothing more to say.
     bool cancelled = false;
     const PasswordSource ask = [&questions, &cancelled] {
@@ -90,9 +93,6 @@ ImportResult ImportCertificateFile(const std::filesystem::path& file, ImportQues
         return Ended(ImportOutcome::NotCertificateFile, file, file.string());
     }
     if (!certificate) {
-        if (const auto costly = Pkcs12TooCostly(bytes)) {
-            return Ended(ImportOutcome::FileUnreadable, file, *costly);
-        }
         std::optional<std::string> password = questions.AskPassword();
         if (!password) {
             return Ended(ImportOutcome::Cancelled, file);
@@ -132,6 +132,9 @@ ImportResult ImportCertificateFile(const std::filesystem::path& file, ImportQues
         const std::optional<Cleansed<Bytes>> keyBytes = ReadWhole(keyFile, reason);
         if (!keyBytes) {
             return Ended(ImportOutcome::FileUnreadable, keyFile, reason);
+        }
+        if (const auto costly = PasswordWorkTooCostly(keyBytes->get())) {
+            return Ended(ImportOutcome::FileUnreadable, keyFile, *costly);
         }
         key = ReadDerPrivateKey(keyBytes->get());
         if (!key) {
