@@ -15,7 +15,7 @@ std::unique_ptr<platform::RecordKeeper> RecordsOf(CommandContext& context, int& 
         return nullptr;
     }
     if (address->TlsOptional()) {
-        context.output.Note(context.Text(kCliRecordsTlsOptional, {address->TlsMode()}));
+        context.output.Note(context.Text(kRecordsTlsOptional, {address->TlsMode()}));
     }
     if (spool.empty()) {
         spool = platform::DefaultSpool(context.options.dataFolder);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Look.h"
+#include "ShownText.h"
 #include "certs/CertificateReport.h"
 
 namespace varnow::gui {
@@ -19,7 +20,7 @@ CDlgCertInfo::CDlgCertInfo(QWidget* owner, const UiText& ui, const Certificate& 
     m_report->setReadOnly(true);
     m_report->setFont(DialogFont());
     m_report->setLineWrapMode(QPlainTextEdit::NoWrap);  // both scroll bars
-    m_report->setPlainText(QString::fromStdString(CertificateReport(certificate)).remove('\r'));
+    m_report->setPlainText(ShownLines(CertificateReport(certificate)));
     layout->addWidget(m_report);
     m_question = new QLabel(ui(kTextUseCertificateQuestion), this);
     m_question->setVisible(ask);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "Look.h"
+#include "ShownText.h"
 
 namespace varnow::gui {
 
@@ -59,7 +60,7 @@ void CDlgFWUpgrade::paintEvent(QPaintEvent*) {
         painter.fillRect(QRect(QPoint(11, 16), QPoint(right - 1, 33)), kBarFill);
     }
     painter.setPen(kText);
-    QString status = QString::fromStdString(m_state.status);
+    QString status = ShownText(m_state.status);
     if (m_state.standby) {
         status += QString(m_ticks % 50, '.');
     }

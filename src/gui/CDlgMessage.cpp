@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "Look.h"
+#include "ShownText.h"
 #include "ui/MessageLayout.h"
 
 namespace varnow::gui {
@@ -42,12 +43,12 @@ CDlgMessage::CDlgMessage(QWidget* owner, const QString& text, unsigned style, co
     }
     const QFontMetrics metrics(font());
     const auto width = [&](const std::string& line) {
-        return metrics.horizontalAdvance(QString::fromStdString(line));
+        return metrics.horizontalAdvance(ShownText(line));
     };
     const auto lines = WrapMessageLines(SplitMessageLines(text.toStdString()), width);
     int textWidth = 0;
     for (const auto& line : lines) {
-        m_lines.push_back(QString::fromStdString(line));
+        m_lines.push_back(ShownText(line));
         textWidth = std::max(textWidth, width(line));
     }
     m_lineHeight = metrics.height();

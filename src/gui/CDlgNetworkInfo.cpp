@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Look.h"
+#include "ShownText.h"
 #include "ui/MessageIds.h"
 
 namespace varnow::gui {
@@ -44,7 +45,7 @@ CDlgNetworkInfo::CDlgNetworkInfo(QWidget* owner, const UiText& ui, const Network
 void CDlgNetworkInfo::ShowTab(int index) {
     const std::string* texts[] = {&m_reports.network, &m_reports.wireless, &m_reports.tables};
     if (index >= 0 && index < 3) {
-        m_page->setPlainText(QString::fromStdString(*texts[index]).remove('\r'));
+        m_page->setPlainText(ShownLines(*texts[index]));
     }
 }
 

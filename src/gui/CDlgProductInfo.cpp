@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Look.h"
+#include "ShownText.h"
 
 namespace varnow::gui {
 
@@ -15,7 +16,8 @@ CDlgProductInfo::CDlgProductInfo(QWidget* owner, const UiText& ui,
     setFont(DialogFont());
     auto* layout = new QVBoxLayout(this);
     for (const std::string& line : lines) {
-        auto* label = new QLabel(QString::fromStdString(line), this);
+        auto* label = new QLabel(ShownText(line), this);
+        label->setTextFormat(Qt::PlainText);
         label->setFont(DialogFont());
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);  // a MAC can be copied
         layout->addWidget(label);

@@ -12,6 +12,7 @@
 #include "CDlgUserPW.h"
 #include "GuiImportQuestions.h"
 #include "Look.h"
+#include "ShownText.h"
 #include "certs/BoardCertificate.h"
 #include "certs/SelfSignedCertificate.h"
 #include "common/Cleanse.h"
@@ -41,7 +42,7 @@ CDlgSetting::CDlgSetting(QWidget* owner, const UiText& ui, BoardSession& session
       m_mcuId(session.session().mcuId),
       m_login(session.session().login) {
     setFont(DialogFont());
-    setWindowTitle(QString::fromStdString(
+    setWindowTitle(ShownText(
         SettingsDialogRules::Title(ui(kTextSettings).toStdString(), m_pages.store().productName)));
     const DialogUnits units = DialogUnitsFor(8);
     setMinimumSize(units.X(330), units.Y(285));

@@ -16,6 +16,7 @@
 #include "CDlgProductInfo.h"
 #include "CDlgUserPW.h"
 #include "Look.h"
+#include "ShownText.h"
 #include "ops/InfoOperations.h"
 #include "ops/SettingsOperations.h"
 #include "package/PackageExtension.h"
@@ -197,17 +198,17 @@ void CVarnoWDlg::RefillPortList() {
     m_ports->clear();
     for (const auto& port : m_platform->ListPorts()) {
         const QString path = QString::fromStdString(port.name);
-        m_ports->addItem(QString::fromStdString(port.label.empty() ? port.name : port.label), path);
+        m_ports->addItem(ShownText(port.label.empty() ? port.name : port.label), path);
         // The path, and what the system tells of a USB port: who the board is, wherever it is.
         QString tip = path;
         if (port.vendorId != 0 || port.productId != 0) {
             tip += QString::asprintf("\nUSB %04x:%04x", port.vendorId, port.productId);
         }
         if (!port.usbSerial.empty()) {
-            tip += "\nusb:" + QString::fromStdString(port.usbSerial);
+            tip += "\nusb:" + ShownText(port.usbSerial);
         }
         if (!port.physicalPath.empty()) {
-            tip += "\nusb-path:" + QString::fromStdString(port.physicalPath);
+            tip += "\nusb-path:" + ShownText(port.physicalPath);
         }
         m_ports->setItemData(m_ports->count() - 1, tip, Qt::ToolTipRole);
     }
@@ -227,8 +228,13 @@ void CVarnoWDlg::Warn(int stringId) {
 }
 
 QString CVarnoWDlg::Filled(const OutcomeText& text) const {
+    // What fills the placeholders may come from the board or a file: shown escaped.
+    std::vector<std::string> args;
+    for (const std::string& arg : text.args) {
+        args.push_back(PrintableText(arg));
+    }
     return QString::fromStdString(
-               FillPlaceholders(m_ui.strings().Text(text.stringId, m_ui.language()), text.args))
+               FillPlaceholders(m_ui.strings().Text(text.stringId, m_ui.language()), args))
         .remove('\r');
 }
 
@@ -482,7 +488,7 @@ QWidget* CVarnoWDlg::OperationOwner() {
 void CVarnoWDlg::ProgressShown(const ProgressState& state) {
     delete m_progress;
     m_progress = new CDlgProgress(OperationOwner(), state.mode, m_ui);
-    m_progress->SetTextAndBar(QString::fromStdString(state.text), state.showBar);
+    m_progress->SetTextAndBar(ShownText(state.text), state.showBar);
     // Closed by its user, the operation goes on without it.
     connect(m_progress, &QDialog::finished, this, [this] {
         m_session->ProgressClosedByUser();
@@ -494,7 +500,7 @@ void CVarnoWDlg::ProgressShown(const ProgressState& state) {
 
 void CVarnoWDlg::ProgressChanged(const ProgressState& state) {
     if (m_progress) {
-        m_progress->SetTextAndBar(QString::fromStdString(state.text), state.showBar);
+        m_progress->SetTextAndBar(ShownText(state.text), state.showBar);
         m_progress->SetTotal(static_cast<int>(state.total));
         m_progress->SetCurrent(static_cast<int>(state.current));
     }

@@ -25,6 +25,11 @@ DesktopRecords::DesktopRecords(CVarnoWDlg& window, const std::string& address,
         tell(OutcomeText{kDesktopRecordsAddressRefused, {address, problem, spool.string()}});
         return;
     }
+    if (parsed->TlsOptional()) {
+        // Said once, as a warning the user answers: the address itself lets the password go
+        // in clear.
+        m_window.messages().Show(kRecordsTlsOptional, MessageStyle::Warning, {parsed->TlsMode()});
+    }
     m_keeper->RetryEvery(kRetryMs);
     if (!m_keeper->Open()) {
         tell(OutcomeText{kDesktopRecordsAway,

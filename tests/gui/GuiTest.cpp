@@ -591,6 +591,31 @@ private slots:
         QCOMPARE(window->statusLine()->toolTip().contains("could not be stored"), false);
     }
 
+    void anAddressThatLetsThePasswordGoInClearIsWarnedOfOnceAtStart() {
+        platform::LanguageStore store;
+        auto window = ConnectedWindow(store);
+        const std::filesystem::path data = m_config.path().toStdString() + "/data";
+        m_watch.Start(20);
+        // Port 1 on loopback: refused at once, so the records are away as well.
+        const DesktopRecords records(*window,
+                                     "postgresql://line@127.0.0.1:1/records?sslmode=disable", data);
+        WAIT_UNTIL(!m_watch.messages.isEmpty());
+        m_watch.Stop();
+        QCOMPARE(m_watch.messages.size(), 1);
+        QVERIFY(
+            m_watch.messages.front().startsWith("The records address asks for sslmode=disable"));
+        QVERIFY(window->statusLine()->text().startsWith("The records database "));
+    }
+
+    void textsFromTheBoardReachTheWindowWithTheirControlCharactersShown() {
+        platform::LanguageStore store;
+        auto window = ConnectedWindow(store);
+        window->ShowRecordsNote(OutcomeText{kDesktopRecordsAway, {"db\x1b]0;owned\x07", "x", "s"}});
+        QVERIFY(window->statusLine()->text().contains("db\\x1b]0;owned\\x07"));
+        const CDlgProductInfo info(window.get(), m_ui, {"Name: evil\x1b[2J"});
+        QCOMPARE(info.findChildren<QLabel*>().front()->text(), QString("Name: evil\\x1b[2J"));
+    }
+
     void portListShowsShortNamesWithTheirPathsAsTooltips() {
         platform::LanguageStore store;
         auto window = SimulatedWindow(store);

@@ -283,7 +283,7 @@ enum MessageId : int {
     kCliSettingSourceUnknown = 591,
     kCliSettingNoTerminal = 592,
     kCliSpoolForOtherDatabase = 593,
-    kCliRecordsTlsOptional = 594,
+    kRecordsTlsOptional = 594,
     kCliRecordsReady = 595,
 };
 
