@@ -32,6 +32,7 @@
 #include "EnvironmentImage.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
+#include "SamplePackages.h"
 #include "UiText.h"
 #include "certs/BoardCertificate.h"
 #include "gui/ModalWatch.h"
@@ -758,6 +759,39 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()),
                             static_cast<int>(stored.size())),
                  expected);
+    }
+
+    void twoWindowsUploadingTwoCombinedPackagesAtOnceEachFlashTheirOwnFirmware() {
+        const QString folder = m_config.path();
+        const samples::FirmwareOptions firmware[] = {{.bytes = 3000, .seed = 11},
+                                                     {.bytes = 5000, .seed = 22}};
+        platform::LanguageStore store;
+        std::unique_ptr<CVarnoWDlg> windows[2];
+        QtVirtualPlatform* boards[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const Bytes package =
+                samples::MakeCombinedPackage({.sizeKib = 2, .seed = 5u + unsigned(i)}, firmware[i]);
+            const QString path = folder + QString("/window%1.qvk").arg(i);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(reinterpret_cast<const char*>(package.data()),
+                       static_cast<qint64>(package.size()));
+            file.close();
+            windows[i] = ConnectedWindow(store);
+            boards[i] = m_board;
+            windows[i]->fileList()->SetPackagePath(path);
+        }
+        m_watch.Start(20);
+        windows[0]->Upload();
+        windows[1]->Upload();
+        QVERIFY(windows[0]->busy() && windows[1]->busy());  // both at once
+        WAIT_UNTIL(m_watch.messages.size() == 2);
+        m_watch.Stop();
+        QCOMPARE(m_watch.messages,
+                 QStringList({"Firmware has been transmitted.", "Firmware has been transmitted."}));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(boards[i]->board().firmware() == samples::MakeFirmwareImage(firmware[i]));
+        }
     }
 
     void hotPlugFollowsTheBoardsPortAcrossUnplugAndReplug() {
