@@ -21,7 +21,8 @@ CliOutput::Fields ProductFields(CommandContext& context, const ProductInfoResult
         context.output.json() ? QJsonValue(QJsonValue::Null)
                               : QJsonValue(QString::fromStdString(context.Text(kTextUnreadable)));
     const FibInfo fib = info.fib();
-    const std::string pattern = context.Text(kTextUptimePattern);
+    // The pattern itself: its fields are filled by DurationText, not as placeholders.
+    const std::string pattern = context.strings.Text(kTextUptimePattern, context.options.language);
     CliOutput::Fields fields{
         {"product_name", Json(info.productName)},
         {"kofs_name", Json(info.kofsName)},

@@ -431,6 +431,24 @@ TEST_F(CliTest, InfoAndNetinfoSayWhatFailedWithTheirMessages) {
     EXPECT_EQ(result["version"].toArray(), (QJsonArray{2, 1, 5}));
 }
 
+TEST_F(CliTest, InfoSaysHowLongTheBoardHasRunInDaysHoursMinutesAndSeconds) {
+    // The board has run 3 days, 4 hours, 5 minutes and 6 seconds when it is asked.
+    const auto running = [](VirtualBoardAccess& a) {
+        a.loop().RunFor(((3 * 24 + 4) * 60 + 5) * 60'000ULL + 6'000);
+    };
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"info"}, "uptime: 3days / 04:05:06"},
+        {{"--lang", "ko", "info"}, "3일 / 04:05:06"},
+        {{"--json", "info"}, "\"uptime\":\"3days / 04:05:06\""},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const CliResult run = Cli(arguments, running);
+        SCOPED_TRACE(run.out);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(expected), std::string::npos);
+    }
+}
+
 // Every status of the table, as a script meets it: the command and the board's state or fault
 // that ends with it.
 TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
