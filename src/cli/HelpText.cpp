@@ -158,7 +158,7 @@ const std::map<std::string, std::string>& Korean() {
         {"CSV on standard output, a header line first", "표준 출력에 CSV, 머리글 줄 먼저"},
         {"show every record of one board, by its MCU id",
          "한 보드의 모든 기록을 MCU id로 보여 줍니다"},
-        {"the board's MCU id (40 hexadecimal digits)", "보드의 MCU id(16진수 40자리)"},
+        {"the board's MCU id (hexadecimal pairs, 40 digits on most boards)", "보드의 MCU id(16진수 두 자리씩, 대부분의 보드는 40자리)"},
         {"write every record into a new CSV file (--csv FILE)",
          "모든 기록을 새 CSV 파일에 씁니다(--csv FILE)"},
         {"the new CSV file (an existing file is not replaced)",

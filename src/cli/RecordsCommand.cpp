@@ -114,7 +114,7 @@ int RecordsListCommand::Execute(CommandContext& context) {
 }
 
 void RecordsShowCommand::Define(CLI::App& command) {
-    command.add_option("mcu-id", m_mcu, "the board's MCU id (40 hexadecimal digits)")->required();
+    command.add_option("mcu-id", m_mcu, "the board's MCU id (hexadecimal pairs, 40 digits on most boards)")->required();
 }
 
 int RecordsShowCommand::Execute(CommandContext& context) {

@@ -431,6 +431,18 @@ TEST_F(CliTest, InfoAndNetinfoSayWhatFailedWithTheirMessages) {
     EXPECT_EQ(result["version"].toArray(), (QJsonArray{2, 1, 5}));
 }
 
+TEST_F(CliTest, ABoardWithAShorterMcuIdIsConnectedAndItsPasswordWorksForTheLogin) {
+    // A chip that reports 12 bytes of identity: set a password, then log in with it.
+    const auto shortId = [](VirtualBoardAccess& a) {
+        a.board().config().mcuId = "00112233445566778899aabb";
+    };
+    const CliResult info = Cli({"--json", "info"}, shortId);
+    EXPECT_EQ(info.status, 0) << info.err;
+    const CliResult set =
+        Cli({"password", "set"}, shortId, {{"VARNOW_NEW_PASSWORD", "short id pass"}});
+    EXPECT_EQ(set.status, 0) << set.err;  // it logged in again with the new password
+}
+
 TEST_F(CliTest, InfoSaysHowLongTheBoardHasRunInDaysHoursMinutesAndSeconds) {
     // The board has run 3 days, 4 hours, 5 minutes and 6 seconds when it is asked.
     const auto running = [](VirtualBoardAccess& a) {

@@ -76,13 +76,17 @@ TEST_F(ConnectSequenceTest, TellsTheStatusLineWhatTheBoardIsOrWhatFailed) {
     EXPECT_EQ(Status(result), "The product did not answer \"get id fib\" in time.");
 }
 
-// An MCU id is 40 hexadecimal digits as the board sends it: anything else is a damaged read,
-// and the connect stops before anything is derived from it.
+// An MCU id is hexadecimal pairs, up to 20 of them, as the board sends it: anything else is a
+// damaged read, and the connect stops before anything is derived from it.
 TEST_F(ConnectSequenceTest, RefusesAnMcuIdThatCameDamaged) {
     const std::pair<const char*, ConnectOutcome> cases[] = {
         {"0123456789abcdef0123456789abcdef01234567", ConnectOutcome::Identified},
         {"0123456789ABCDEF0123456789ABCDEF01234567", ConnectOutcome::Identified},
-        {"0123456789abcdef0123456789abcdef0123", ConnectOutcome::IdentityUnreadable},
+        {"0123456789abcdef0123456789abcdef0123", ConnectOutcome::Identified},  // 18 bytes
+        {"0123456789abcdef01234567", ConnectOutcome::Identified},              // 12 bytes
+        {"a5", ConnectOutcome::Identified},
+        {"0123456789abcdef0123456789abcdef012", ConnectOutcome::IdentityUnreadable},  // odd
+        {"0123456789abcdef0123456789abcdef0123456789", ConnectOutcome::IdentityUnreadable},
         {"0123456789abcdef0123456789abcdef0123456#", ConnectOutcome::IdentityUnreadable},
         {"", ConnectOutcome::IdentityUnreadable},
     };

@@ -84,7 +84,7 @@ TEST(SettingsPlanTest, APlanThatWouldFailOnAnyBoardIsRefusedWithItsLine) {
         {"a column twice", "wlan.ssid,wlan.ssid\na,b\n", "line 1"},
         {"a cell more than the header", "wlan.ssid\na,b\n", "line 2"},
         {"a quote not closed", "wlan.ssid\n\"open\nnext\n", "line 2"},
-        {"an MCU id not of 40 hex digits", "mcu_id,wlan.ssid\n12ab,a\n", "line 2"},
+        {"an MCU id not of hex pairs", "mcu_id,wlan.ssid\n12a,a\n", "line 2"},
         {"a value the settings rules refuse", "wlan.ssid,ipv4.netmask\na,255.0.255.0\n", "line 2"},
         {"an unknown key", "wlan.ssid,nosuch\na,b\n", "line 1"},
         {"no rows", "wlan.ssid\n", ""},

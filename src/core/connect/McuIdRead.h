@@ -8,7 +8,7 @@
 namespace varnow {
 
 enum class McuIdOutcome {
-    Read,        // 40 hexadecimal digits
+    Read,        // 1 to 20 hexadecimal pairs
     None,        // "501 ": the board has no MCU id
     Unreadable,  // the reply ended, but what came is no MCU id
     TimedOut,

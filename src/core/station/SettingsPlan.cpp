@@ -169,7 +169,7 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
             if (header[i] == "mcu_id") {
                 row.mcuId = LowerMcuId(value);
                 if (!IsMcuId(row.mcuId)) {
-                    problem = AtLine(record.line, "the MCU id is not 40 hexadecimal digits");
+                    problem = AtLine(record.line, "the MCU id is not 1 to 20 pairs of hexadecimal digits");
                     return std::nullopt;
                 }
                 continue;
