@@ -41,6 +41,9 @@ const std::vector<ExitStatusEntry>& ExitStatusTable() {
         {24,
          "the records database could not be reached, read or written (a station takes no "
          "board without it)"},
+        {25,
+         "the image was written, but the board cannot report the hash of what it stored: not "
+         "verified"},
         {130, "interrupted (Ctrl-C): the port was closed"},
     };
     return table;
@@ -102,6 +105,11 @@ const char* KoreanMeaning(int status) {
             return "보드가 인증서를 받지 않음";
         case 23:
             return "보드가 알려 준 값이 손상되어 옴";
+        case 24:
+            return "기록 데이터베이스에 연결하거나 읽거나 쓸 수 없음(스테이션은 데이터베이스 없이 "
+                   "보드를 받지 않음)";
+        case 25:
+            return "이미지는 기록했지만 보드가 저장한 것의 해시를 알려 줄 수 없음: 확인되지 않음";
         case 130:
             return "중단됨(Ctrl-C): 포트를 닫음";
     }
@@ -163,10 +171,14 @@ ExitStatus StatusOf(const UploadResult& result) {
             return kExitHashMismatch;
         case UploadOutcome::Unverified:
             return kExitUnverified;
+        case UploadOutcome::Unverifiable:
+            return kExitUnverifiable;
         case UploadOutcome::PackageRefused:
             return kExitPackageRefused;
         case UploadOutcome::ProductMismatch:
             return kExitProductMismatch;
+        case UploadOutcome::HeadDamaged:
+            return kExitValuesUnreadable;
         case UploadOutcome::IspMode:
             return kExitIspMode;
         case UploadOutcome::NoBoard:

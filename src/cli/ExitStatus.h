@@ -37,6 +37,7 @@ enum ExitStatus : int {
     kExitCertificateRefused = 22,  // the board did not take the certificate
     kExitValuesUnreadable = 23,    // what the board reported came damaged
     kExitRecordsUnavailable = 24,  // the records database unreachable or unwritable
+    kExitUnverifiable = 25,        // the board cannot report the hash of what it stored
     kExitInterrupted = 130,        // Ctrl-C: the port was closed
 };
 

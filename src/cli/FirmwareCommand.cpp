@@ -24,7 +24,7 @@ int FirmwareCommand::OnBoard(CommandContext& context, BoardAccess& board,
     const auto write = board.Run<WritePackageOperation>(package, UploadOptions{false, m_dryRun},
                                                         PackagePart::FirmwareOnly);
     if (board.interrupted()) {
-        return FinishInterrupted(context, InterruptedWriteText(*write), fields);
+        return FinishInterrupted(context, InterruptedText(*write), fields);
     }
     const WriteResult& result = write->result();
     if (result.upload.code == UploadOutcome::PackageRefused) {

@@ -148,17 +148,29 @@ const std::map<std::string, std::string>& Korean() {
          "자신의 행, 없으면 다음 빈 행"},
         {"refuse a board that is on record as written with this package's image",
          "이 패키지의 이미지로 기록된 것으로 기록되어 있는 보드는 거부합니다"},
-        {"list the records of board writes (--since DATE, --mcu ID, --outcome ok|failed; --csv "
-         "for a spreadsheet)",
-         "보드 기록 작업의 기록을 나열합니다(--since DATE, --mcu ID, --outcome ok|failed; "
-         "스프레드시트용 --csv)"},
-        {"records at or after this date or time (UTC)", "이 날짜 또는 시각(UTC) 이후의 기록"},
+        {"list the records of board writes (--since and --until a time, --mcu ID, --outcome, "
+         "--station NAME, --plan NAME, --latest; --csv for a spreadsheet)",
+         "보드 기록 작업의 기록을 나열합니다(--since와 --until 시각, --mcu ID, --outcome, "
+         "--station NAME, --plan NAME, --latest; 스프레드시트용 --csv)"},
+        {"records at or after this time: today, a date (from its local midnight), or a date and "
+         "time (local unless it ends in Z or an offset)",
+         "이 시각 이후의 기록: today, 날짜(현지 자정부터), 또는 날짜와 시각(Z나 시차로 끝나지 "
+         "않으면 현지 시각)"},
+        {"records before this time: today or a date (taken whole), or a date and time (local "
+         "unless it ends in Z or an offset)",
+         "이 시각 이전의 기록: today나 날짜(그날 전체 포함), 또는 날짜와 시각(Z나 시차로 끝나지 "
+         "않으면 현지 시각)"},
         {"the records of one board", "한 보드의 기록"},
-        {"ok or failed", "ok 또는 failed"},
+        {"ok, failed, skipped or unverifiable", "ok, failed, skipped 또는 unverifiable"},
+        {"the records of one station (its name)", "한 스테이션(그 이름)의 기록"},
+        {"the records of boards written from one plan", "한 계획으로 기록한 보드의 기록"},
+        {"each board's last record only (the other options then filter those)",
+         "각 보드의 마지막 기록만(다른 옵션은 그 기록을 거릅니다)"},
         {"CSV on standard output, a header line first", "표준 출력에 CSV, 머리글 줄 먼저"},
         {"show every record of one board, by its MCU id",
          "한 보드의 모든 기록을 MCU id로 보여 줍니다"},
-        {"the board's MCU id (hexadecimal pairs, 40 digits on most boards)", "보드의 MCU id(16진수 두 자리씩, 대부분의 보드는 40자리)"},
+        {"the board's MCU id (hexadecimal pairs, 40 digits on most boards)",
+         "보드의 MCU id(16진수 두 자리씩, 대부분의 보드는 40자리)"},
         {"write every record into a new CSV file (--csv FILE)",
          "모든 기록을 새 CSV 파일에 씁니다(--csv FILE)"},
         {"the new CSV file (an existing file is not replaced)",

@@ -25,13 +25,13 @@ CliOutput::Fields ProductFields(CommandContext& context, const ProductInfoResult
     const std::string pattern = context.strings.Text(kTextUptimePattern, context.options.language);
     CliOutput::Fields fields{
         {"product_name", Json(info.productName)},
-        {"kofs_name", Json(info.kofsName)},
+        {"kofs_name", unreadable("kofs_name") ? missing : Json(info.kofsName)},
         {"uptime",
          unreadable("uptime") ? missing : Json(DurationText(pattern, info.uptimeSeconds()))},
         {"uptime_seconds",
          unreadable("uptime") ? missing : QJsonValue(static_cast<double>(info.uptimeSeconds()))},
         {"mac", unreadable("mac") ? missing : Json(info.mac)},
-        {"firmware_name", Json(info.firmwareName)},
+        {"firmware_name", unreadable("firmware_name") ? missing : Json(info.firmwareName)},
         {"fib_id", unreadable("fib_id") ? missing : Json(info.fibId)},
     };
     if (fib.version && !unreadable("fib_id")) {

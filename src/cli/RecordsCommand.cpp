@@ -70,12 +70,24 @@ void ListRecords(CommandContext& context, const std::vector<ProductionRecord>& r
 
 }  // namespace
 
-std::optional<std::string> SinceTime(const std::string& text) {
+std::optional<std::string> RecordTime(const std::string& text, TimeBound bound) {
     const QString given = QString::fromStdString(text);
-    if (const QDate date = QDate::fromString(given, Qt::ISODate); date.isValid()) {
-        return date.toString(Qt::ISODate).toStdString();
+    std::optional<QDate> day;
+    if (given == "today") {
+        day = QDate::currentDate();
+    } else if (!given.contains('T') && !given.contains(' ')) {
+        if (const QDate date = QDate::fromString(given, Qt::ISODate); date.isValid()) {
+            day = date;
+        }
     }
-    const QDateTime time = QDateTime::fromString(given, Qt::ISODateWithMs);
+    QDateTime time;
+    if (day) {
+        // A day is the user's own: from its local midnight, and --until takes it whole.
+        time = (bound == TimeBound::Until ? day->addDays(1) : *day).startOfDay();
+    } else {
+        // A time without a zone is local; with Z or an offset, as given.
+        time = QDateTime::fromString(QString(given).replace(' ', 'T'), Qt::ISODateWithMs);
+    }
     if (!time.isValid()) {
         return std::nullopt;
     }
@@ -83,21 +95,41 @@ std::optional<std::string> SinceTime(const std::string& text) {
 }
 
 void RecordsListCommand::Define(CLI::App& command) {
-    command.add_option("--since", m_since, "records at or after this date or time (UTC)");
+    command.add_option("--since", m_since,
+                       "records at or after this time: today, a date (from its local midnight), "
+                       "or a date and time (local unless it ends in Z or an offset)");
+    command.add_option("--until", m_until,
+                       "records before this time: today or a date (taken whole), or a date and "
+                       "time (local unless it ends in Z or an offset)");
     command.add_option("--mcu", m_mcu, "the records of one board");
-    command.add_option("--outcome", m_outcome, "ok or failed")
-        ->check(CLI::IsMember({"ok", "failed"}));
+    std::vector<std::string> outcomes(std::begin(kRecordOutcomes), std::end(kRecordOutcomes));
+    command.add_option("--outcome", m_outcome, "ok, failed, skipped or unverifiable")
+        ->check(CLI::IsMember(outcomes));
+    command.add_option("--station", m_station, "the records of one station (its name)");
+    command.add_option("--plan", m_plan, "the records of boards written from one plan");
+    command.add_flag("--latest", m_latest,
+                     "each board's last record only (the other options then filter those)");
     command.add_flag("--csv", m_csv, "CSV on standard output, a header line first");
 }
 
 int RecordsListCommand::Execute(CommandContext& context) {
-    RecordFilter filter{{}, LowerMcuId(m_mcu), m_outcome};
-    if (!m_since.empty()) {
-        const auto since = SinceTime(m_since);
-        if (!since) {
-            return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliBadDate, {m_since}});
+    RecordFilter filter{.mcuId = LowerMcuId(m_mcu),
+                        .outcome = m_outcome,
+                        .station = m_station,
+                        .plan = m_plan,
+                        .latest = m_latest};
+    const std::pair<const std::string*, std::string*> times[] = {{&m_since, &filter.since},
+                                                                 {&m_until, &filter.until}};
+    for (const auto& [given, into] : times) {
+        if (given->empty()) {
+            continue;
         }
-        filter.since = *since;
+        const auto time =
+            RecordTime(*given, given == &m_until ? TimeBound::Until : TimeBound::Since);
+        if (!time) {
+            return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliBadDate, {*given}});
+        }
+        *into = *time;
     }
     int status = kExitSuccess;
     const auto records = Query(context, filter, status);
@@ -114,7 +146,10 @@ int RecordsListCommand::Execute(CommandContext& context) {
 }
 
 void RecordsShowCommand::Define(CLI::App& command) {
-    command.add_option("mcu-id", m_mcu, "the board's MCU id (hexadecimal pairs, 40 digits on most boards)")->required();
+    command
+        .add_option("mcu-id", m_mcu,
+                    "the board's MCU id (hexadecimal pairs, 40 digits on most boards)")
+        ->required();
 }
 
 int RecordsShowCommand::Execute(CommandContext& context) {
@@ -122,7 +157,7 @@ int RecordsShowCommand::Execute(CommandContext& context) {
         return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliNotMcuId, {m_mcu}});
     }
     int status = kExitSuccess;
-    const auto records = Query(context, RecordFilter{{}, LowerMcuId(m_mcu), {}}, status);
+    const auto records = Query(context, RecordFilter{.mcuId = LowerMcuId(m_mcu)}, status);
     if (!records) {
         return status;
     }

@@ -13,16 +13,20 @@ class RecordsListCommand : public Subcommand {
 public:
     std::vector<std::string> Path() const override { return {"records", "list"}; }
     std::string Description() const override {
-        return "list the records of board writes (--since DATE, --mcu ID, --outcome ok|failed; "
-               "--csv for a spreadsheet)";
+        return "list the records of board writes (--since and --until a time, --mcu ID, "
+               "--outcome, --station NAME, --plan NAME, --latest; --csv for a spreadsheet)";
     }
     void Define(CLI::App& command) override;
     int Execute(CommandContext& context) override;
 
 private:
     std::string m_since;
+    std::string m_until;
     std::string m_mcu;
     std::string m_outcome;
+    std::string m_station;
+    std::string m_plan;
+    bool m_latest = false;
     bool m_csv = false;
 };
 
@@ -69,7 +73,9 @@ private:
     std::optional<std::string> m_spool;
 };
 
-// The time a --since value stands for, as records store times; nullopt when it is no date.
-std::optional<std::string> SinceTime(const std::string& text);
+// The time a --since or --until value stands for, as records store times (UTC); nullopt when it
+// is no time. "today" and a date stand for a local day: its start, or for --until its end.
+enum class TimeBound { Since, Until };
+std::optional<std::string> RecordTime(const std::string& text, TimeBound bound);
 
 }  // namespace varnow::cli

@@ -10,7 +10,8 @@ namespace varnow::cli {
 CliOutput::Fields WriteFields(const WriteResult& result) {
     CliOutput::Fields fields{{"upload", UploadOutcomeName(result.upload.code)}};
     const UploadOutcome code = result.upload.code;
-    const bool sent = code == UploadOutcome::Verified || code == UploadOutcome::HashMismatch;
+    const bool sent = code == UploadOutcome::Verified || code == UploadOutcome::HashMismatch ||
+                      code == UploadOutcome::Unverified || code == UploadOutcome::Unverifiable;
     if (sent || code == UploadOutcome::Unchanged || code == UploadOutcome::DryRun) {
         fields.push_back({"image_bytes", static_cast<double>(result.imageBytes)});
         fields.push_back({"image_hash", Json(result.imageHash)});
@@ -25,13 +26,6 @@ CliOutput::Fields WriteFields(const WriteResult& result) {
         }
     }
     return fields;
-}
-
-int InterruptedWriteText(const WritePackageOperation& write) {
-    // The boot loader is named only when the board was sent there.
-    return write.bootLoaderReached() ? kCliInterruptedInFirmware
-           : write.imageTouched()    ? kCliInterruptedInImage
-                                     : kCliInterrupted;
 }
 
 std::optional<int> RefusePackage(CommandContext& context, const std::string& package,
@@ -74,7 +68,7 @@ int UploadCommand::OnBoard(CommandContext& context, BoardAccess& board, CliOutpu
     const auto write =
         board.Run<WritePackageOperation>(package, UploadOptions{m_skipUnchanged, m_dryRun});
     if (board.interrupted()) {
-        return FinishInterrupted(context, InterruptedWriteText(*write), fields);
+        return FinishInterrupted(context, InterruptedText(*write), fields);
     }
     const WriteResult& result = write->result();
     const CliOutput::Fields written = WriteFields(result);

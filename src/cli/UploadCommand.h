@@ -4,14 +4,13 @@
 #include <string>
 
 #include "BoardCommand.h"
+#include "app/WriteRecords.h"
 #include "ops/WritePackageOperation.h"
 
 namespace varnow::cli {
 
 // How a write of a package is told: the figures of its image and the outcome of each part.
 CliOutput::Fields WriteFields(const WriteResult& result);
-// The text for an interrupted write: what the board may hold from it.
-int InterruptedWriteText(const WritePackageOperation& write);
 
 // Writes a package into the board: its image (verified by the board's hash), then its
 // firmware, if it has one.

@@ -348,7 +348,7 @@ void CVarnoWDlg::ShowProductInfo() {
             return ShowStatus(*failure);
         }
         auto* dialog = new CDlgProductInfo(
-            this, m_ui, ProductInfoLines(result.info, m_ui.strings(), m_ui.language()));
+            this, m_ui, ProductInfoLines(result.info, result.unreadable, m_ui.strings(), m_ui.language()));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_infoDialog = dialog;
         dialog->open();

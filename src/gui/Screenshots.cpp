@@ -58,7 +58,7 @@ void ShootInformation(CVarnoWDlg& window, const UiText& ui, const QString& folde
                       const QString& suffix) {
     const ProductInfo product = RunAndWait<ReadProductInfoOperation>(window)->result().info;
     CDlgProductInfo productDialog(&window, ui,
-                                  ProductInfoLines(product, ui.strings(), ui.language()));
+                                  ProductInfoLines(product, {}, ui.strings(), ui.language()));
     Save(productDialog, folder + "/product-info" + suffix + ".png");
     const NetworkInfo network = RunAndWait<ReadNetworkInfoOperation>(window)->result().info;
     CDlgNetworkInfo networkDialog(&window, ui,

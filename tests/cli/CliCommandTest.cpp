@@ -514,7 +514,9 @@ TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
         {12, {"upload", otherProduct}, {}},
         {13, {"upload", image}, faults([](auto& f) { f.ignoredCommands = {"erase kofs"}; })},
         {14, {"upload", image}, faults([](auto& f) { f.wrongHash = true; })},
-        {15, {"upload", image}, faults([](auto& f) { f.noHashCommand = true; })},
+        {15, {"upload", image}, faults([](auto& f) {
+             f.lineFault = sim::LineFault{"get id kofs hash", 0, 0, sim::LineFault::Kind::Drop};
+         })},
         {16,
          {"upload", image},
          [](VirtualBoardAccess& access) {
@@ -539,6 +541,7 @@ TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
              f.lineFault = sim::LineFault{"get id fib mac", 0, 0, sim::LineFault::Kind::Garble};
          })},
         {24, {"records", "list", "--records", unreachableRecords}, {}},
+        {25, {"upload", image}, faults([](auto& f) { f.noHashCommand = true; })},
         {130, {"upload", image}, [](VirtualBoardAccess& access) { access.InterruptAfter(30); }},
     };
     std::set<int> reached;

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <QDateTime>
+
+#include "RecordsCommand.h"
 #include "SamplePackages.h"
 #include "cli/CliRunner.h"
 
@@ -184,6 +187,61 @@ TEST_F(CliRecordsTest, APlanFileIsRefusedWholeWithItsLineAndReasonBeforeAnything
     EXPECT_NE(shown.out.find("\"free\":2"), std::string::npos) << shown.out;
     EXPECT_NE(Cli({"records", "plan", "load", "line", good}).status, 0)
         << "a plan's name is not taken twice";
+}
+
+TEST_F(CliRecordsTest, AnUploadStoppedOrLeftUnverifiableIsOnRecordAsWhatItIs) {
+    const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
+    const CliResult stopped = Cli({"upload", image}, [](testing::VirtualBoardAccess& access) {
+        access.board().faults().silentAfterStored = true;  // long enough to be interrupted
+        access.InterruptAfter(2000);
+    });
+    ASSERT_EQ(stopped.status, 130);
+    const CliResult unverifiable = Cli({"upload", image}, [](testing::VirtualBoardAccess& access) {
+        access.board().faults().noHashCommand = true;
+    });
+    ASSERT_EQ(unverifiable.status, 25);
+
+    const std::vector<QJsonObject> records = Listed();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["outcome"], "failed");
+    EXPECT_EQ(records[0]["result"], "interrupted");
+    EXPECT_EQ(records[0]["failed_step"], "upload");
+    EXPECT_TRUE(records[0]["error"].toString().contains("may hold a partial image"));
+    EXPECT_EQ(records[0]["package"], "image.qvk");
+    EXPECT_EQ(records[1]["outcome"], "unverifiable");
+    EXPECT_EQ(records[1]["result"], "unverifiable");
+    EXPECT_EQ(Listed({"--outcome", "unverifiable"}).size(), 1u);
+    EXPECT_EQ(Listed({"--latest"}).size(), 1u) << "one board, its last record";
+}
+
+TEST(RecordTimeTest, TimesAreKeptToTheSecondAndDaysAreLocal) {
+    const auto utc = [](const QDateTime& time) {
+        return time.toUTC().toString(Qt::ISODateWithMs).toStdString();
+    };
+    const QDate today = QDate::currentDate();
+    struct Case {
+        const char* given;
+        cli::TimeBound bound;
+        std::optional<std::string> time;
+    };
+    const Case cases[] = {
+        {"2026-12-13T23:00:00Z", cli::TimeBound::Since, "2026-12-13T23:00:00.000Z"},
+        {"2026-12-13T23:00:00+09:00", cli::TimeBound::Since, "2026-12-13T14:00:00.000Z"},
+        {"2026-12-13 23:00:00Z", cli::TimeBound::Until, "2026-12-13T23:00:00.000Z"},
+        {"2026-12-13T23:00", cli::TimeBound::Since,
+         utc(QDateTime(QDate(2026, 12, 13), QTime(23, 0)))},  // no zone: local
+        {"2026-12-13", cli::TimeBound::Since, utc(QDate(2026, 12, 13).startOfDay())},
+        {"2026-12-13", cli::TimeBound::Until, utc(QDate(2026, 12, 14).startOfDay())},
+        {"today", cli::TimeBound::Since, utc(today.startOfDay())},
+        {"today", cli::TimeBound::Until, utc(today.addDays(1).startOfDay())},
+        {"yesterday", cli::TimeBound::Since, std::nullopt},
+        {"2026-13-01", cli::TimeBound::Since, std::nullopt},
+        {"2026-12-13T25:00:00Z", cli::TimeBound::Since, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(cli::RecordTime(c.given, c.bound), c.time);
+    }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(InfoChainsTest, ProductInformationCollectsWhatTheBoardTellsAboutItself) {
         "Firmware version : 2.1.5",
         "Firmware size : 104K",
     };
-    std::vector<std::string> lines = ProductInfoLines(info, strings, Language::English);
+    std::vector<std::string> lines = ProductInfoLines(info, {}, strings, Language::English);
     ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
     lines[2] = lines[2].substr(0, lines[2].find('/') + 2) + "00:00:00";  // a day and a little
     EXPECT_EQ(lines, expected);
@@ -93,7 +93,7 @@ TEST_F(InfoChainsTest, TheDialogShowsEveryCaptionWithAValueWhereTheBoardGaveOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProductInfoLines(c.info, strings, Language::English), c.lines);
+        EXPECT_EQ(ProductInfoLines(c.info, {}, strings, Language::English), c.lines);
     }
 }
 

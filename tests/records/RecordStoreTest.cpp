@@ -72,19 +72,32 @@ TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
     const ProductionRecord first = Record("k1", kIdA, "2026-12-10T08:00:00.000Z", "ok");
     ASSERT_TRUE(store->Add(first, problem)) << problem;
     ASSERT_TRUE(store->Add(first, problem)) << "a record sent twice (a spool) stays one";
-    ASSERT_TRUE(store->Add(Record("k2", kIdB, "2026-12-11T09:00:00.000Z", "failed"), problem));
+    ProductionRecord second = Record("k2", kIdB, "2026-12-11T09:00:00.000Z", "failed");
+    second.station = "line-2";
+    second.plan = "shift";
+    ASSERT_TRUE(store->Add(second, problem));
     ASSERT_TRUE(store->Add(Record("k3", kIdA, "2026-12-12T10:00:00.000Z", "failed"), problem));
+    // Stored last, yet earlier than k3: a board's last record goes by time.
+    ASSERT_TRUE(store->Add(Record("k4", kIdA, "2026-12-11T23:00:00.000Z", "skipped"), problem));
 
     struct Case {
         RecordFilter filter;
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {{}, {"k1", "k2", "k3"}},
-        {{"2026-12-11", "", ""}, {"k2", "k3"}},
-        {{"", kIdA, ""}, {"k1", "k3"}},
-        {{"", "", "failed"}, {"k2", "k3"}},
-        {{"2026-12-11", kIdA, "failed"}, {"k3"}},
+        {{}, {"k1", "k2", "k4", "k3"}},
+        {{.since = "2026-12-11T09:00:00.000Z"}, {"k2", "k4", "k3"}},
+        {{.since = "2026-12-11T09:00:00.001Z"}, {"k4", "k3"}},
+        {{.until = "2026-12-11T23:00:00.000Z"}, {"k1", "k2"}},
+        {{.since = "2026-12-11", .until = "2026-12-12"}, {"k2", "k4"}},
+        {{.mcuId = kIdA}, {"k1", "k4", "k3"}},
+        {{.outcome = "failed"}, {"k2", "k3"}},
+        {{.outcome = "skipped"}, {"k4"}},
+        {{.since = "2026-12-11", .mcuId = kIdA, .outcome = "failed"}, {"k3"}},
+        {{.station = "line-2"}, {"k2"}},
+        {{.plan = "shift"}, {"k2"}},
+        {{.latest = true}, {"k2", "k3"}},
+        {{.outcome = "ok", .latest = true}, {}},  // board A's last record failed
     };
     for (const Case& c : cases) {
         const auto records = store->List(c.filter, problem);
@@ -93,8 +106,9 @@ TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
         for (const ProductionRecord& record : *records) {
             keys.push_back(record.key);
         }
-        EXPECT_EQ(keys, c.keys) << c.filter.since << " " << c.filter.mcuId << " "
-                                << c.filter.outcome;
+        EXPECT_EQ(keys, c.keys) << c.filter.since << " " << c.filter.until << " "
+                                << c.filter.mcuId << " " << c.filter.outcome << " "
+                                << c.filter.station << c.filter.plan << c.filter.latest;
     }
     EXPECT_EQ(store->List({}, problem)->front(), first) << "every field comes back as stored";
 }

@@ -132,11 +132,23 @@ TEST_F(UploadChainTest, ReportsWhatTheBoardSaysOfItsHash) {
          UploadOutcome::HashMismatch,
          {200},
          true},
-        {"no hash command",
+        {"no hash command: written, not verifiable",
          [](sim::BoardFaults& f) { f.noHashCommand = true; },
+         UploadOutcome::Unverifiable,
+         {},
+         true},
+        {"the hash line lost, \"410 OK\" alone: never verified",
+         [](sim::BoardFaults& f) {
+             f.lineFault = sim::LineFault{"get id kofs hash", 0, 0, sim::LineFault::Kind::Drop};
+         },
          UploadOutcome::Unverified,
          {},
-         false},
+         true},
+        {"\"set state 0 run\" unanswered: verified, and the user told the program may be stopped",
+         [](sim::BoardFaults& f) { f.ignoredCommands = {"set state"}; },
+         UploadOutcome::Verified,
+         {kMsgScriptNotRestarted},
+         true},
     };
     for (const auto& c : cases) {
         host.Reset();

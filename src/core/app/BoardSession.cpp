@@ -88,6 +88,14 @@ void BoardSession::RecordWrite(const Operation& operation) {
 void BoardSession::Abort() {
     m_link.Quiet();
     m_return.Stop();
+    if (m_running && m_recorder != nullptr) {
+        // A write stopped by its user is on record as such, with what the board may hold.
+        if (auto record =
+                RecordOfInterruptedWrite(*m_running, m_link.session(), m_strings, m_language)) {
+            record->usbSerial = ListedPort(record->port, m_platform.ListPorts()).usbSerial;
+            m_recorder->Record(std::move(*record));
+        }
+    }
     for (std::shared_ptr<Operation>* abandoned : {&m_running}) {
         if (*abandoned) {
             (*abandoned)->Abandon();

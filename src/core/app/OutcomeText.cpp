@@ -100,10 +100,14 @@ std::optional<OutcomeText> DescribeUpload(const UploadResult& result, const std:
             return OutcomeText{kErrHashDiffers, {}};
         case UploadOutcome::Unverified:
             return OutcomeText{kErrImageUnconfirmed, {}};
+        case UploadOutcome::Unverifiable:
+            return OutcomeText{kErrImageUnverifiable, {}};
         case UploadOutcome::PackageRefused:
             return RefusedPackage(package);
         case UploadOutcome::ProductMismatch:
             return OutcomeText{kErrOtherProduct, {}};
+        case UploadOutcome::HeadDamaged:
+            return OutcomeText{kErrImageHeadDamaged, {}};
         case UploadOutcome::IspMode:
             return OutcomeText{kErrInBootLoader, {}};
         case UploadOutcome::NoBoard:

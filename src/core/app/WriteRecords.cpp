@@ -4,6 +4,7 @@
 #include "app/OutcomeText.h"
 #include "certs/CertificateReport.h"
 #include "records/RecordedSettings.h"
+#include "ui/MessageIds.h"
 
 namespace varnow {
 namespace {
@@ -12,6 +13,7 @@ struct Ending {
     const char* result;
     std::optional<OutcomeText> why;
     const char* failedStep;
+    const char* outcome = nullptr;  // other than ok or failed
 };
 
 ProductionRecord Ended(const Operation& operation, const SessionRecord& session, const char* name,
@@ -21,7 +23,7 @@ ProductionRecord Ended(const Operation& operation, const SessionRecord& session,
     record.mcuId = session.mcuId;
     record.port = session.portName;
     record.result = ending.result;
-    record.outcome = operation.succeeded() ? "ok" : "failed";
+    record.outcome = ending.outcome ? ending.outcome : operation.succeeded() ? "ok" : "failed";
     if (!operation.succeeded()) {
         record.failedStep = ending.failedStep;
         if (ending.why) {
@@ -47,10 +49,14 @@ std::optional<ProductionRecord> OfPackage(const WritePackageOperation& write,
                               result.upload.code != UploadOutcome::FirmwareOnly;
     const char* word = result.firmware && !uploadFailed ? FirmwareOutcomeName(result.firmware->code)
                                                         : UploadOutcomeName(result.upload.code);
+    // Written, but not verifiable: neither ok nor a failure to write again.
+    const bool unverifiable =
+        result.upload.code == UploadOutcome::Unverifiable &&
+        (!result.firmware || result.firmware->code == FirmwareOutcome::Upgraded);
     ProductionRecord record =
         Ended(write, session, write.part() == PackagePart::FirmwareOnly ? "firmware" : "upload",
               {word, DescribeWrite(result, session.portName, package),
-               uploadFailed ? "upload" : "firmware"},
+               uploadFailed ? "upload" : "firmware", unverifiable ? "unverifiable" : nullptr},
               strings, language);
     record.package = write.package().packagePath().filename().string();
     record.imageSha1 = result.imageHash;
@@ -115,6 +121,51 @@ void RecordCertificate(ProductionRecord& record, const Certificate& certificate)
     record.certificateSubject = summary.subject;
     record.certificateNotBefore = summary.notBefore;
     record.certificateNotAfter = summary.notAfter;
+}
+
+int InterruptedText(const Operation& operation) {
+    const auto* write = dynamic_cast<const WritePackageOperation*>(&operation);
+    // The boot loader is named only when the board was sent there.
+    return write == nullptr             ? kCliInterrupted
+           : write->bootLoaderReached() ? kCliInterruptedInFirmware
+           : write->imageTouched()      ? kCliInterruptedInImage
+                                        : kCliInterrupted;
+}
+
+std::optional<ProductionRecord> RecordOfInterruptedWrite(const Operation& operation,
+                                                         const SessionRecord& session,
+                                                         const StringTable& strings,
+                                                         Language language) {
+    const char* name = nullptr;
+    const char* step = nullptr;
+    const auto* write = dynamic_cast<const WritePackageOperation*>(&operation);
+    if (write != nullptr) {
+        if (write->dryRun()) {
+            return std::nullopt;
+        }
+        name = write->part() == PackagePart::FirmwareOnly ? "firmware" : "upload";
+        step = write->bootLoaderReached() ? "firmware" : "upload";
+    } else if (dynamic_cast<const ApplySettingsOperation*>(&operation) != nullptr) {
+        name = step = "settings";
+    } else if (dynamic_cast<const PasswordOperation*>(&operation) != nullptr) {
+        name = step = "password";
+    } else if (dynamic_cast<const StoreIdentityOperation*>(&operation) != nullptr) {
+        name = step = "certificate";
+    } else {
+        return std::nullopt;
+    }
+    ProductionRecord record;
+    record.operation = name;
+    record.mcuId = session.mcuId;
+    record.port = session.portName;
+    record.outcome = "failed";
+    record.result = "interrupted";
+    record.failedStep = step;
+    record.error = strings.Text(InterruptedText(operation), language);
+    if (write != nullptr) {
+        record.package = write->package().packagePath().filename().string();
+    }
+    return record;
 }
 
 std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,

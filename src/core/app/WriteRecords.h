@@ -17,6 +17,17 @@ std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,
                                               const SessionRecord& session,
                                               const StringTable& strings, Language language);
 
+// What a write stopped by its user (Ctrl-C, Disconnect) leaves the board holding, as a text id:
+// a partial image, the boot loader, or nothing said beyond the closed port.
+int InterruptedText(const Operation& operation);
+
+// The record of a board write stopped by its user before it ended: outcome failed, result
+// interrupted, and what the board may hold. Nullopt for what writes nothing.
+std::optional<ProductionRecord> RecordOfInterruptedWrite(const Operation& operation,
+                                                         const SessionRecord& session,
+                                                         const StringTable& strings,
+                                                         Language language);
+
 // A certificate's fingerprint, subject and validity into a record.
 void RecordCertificate(ProductionRecord& record, const Certificate& certificate);
 

@@ -1,5 +1,7 @@
 #include "info/ProductInfo.h"
 
+#include <algorithm>
+
 #include "info/DurationText.h"
 #include "ui/MessageIds.h"
 
@@ -9,9 +11,16 @@ std::int64_t ProductInfo::uptimeSeconds() const {
     return LeadingDecimal(uptimeReply) / 100;
 }
 
-std::vector<std::string> ProductInfoLines(const ProductInfo& info, const StringTable& strings,
-                                          Language language) {
+std::vector<std::string> ProductInfoLines(const ProductInfo& info,
+                                          const std::vector<std::string>& unreadable,
+                                          const StringTable& strings, Language language) {
     auto label = [&](int id) { return strings.Text(id, language); };
+    // A value that came damaged is not shown as if the board had said it.
+    const auto shown = [&](const char* name, const std::string& value) {
+        const bool damaged =
+            std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end();
+        return damaged ? label(kTextUnreadable) : value;
+    };
     std::string uptime;
     if (!info.uptimeReply.empty()) {
         uptime = DurationText(label(kTextUptimePattern), info.uptimeSeconds());
@@ -28,12 +37,12 @@ std::vector<std::string> ProductInfoLines(const ProductInfo& info, const StringT
     }
     std::vector<std::string> lines{
         label(kTextProductNameLabel) + info.productName,
-        label(kTextKofsNameLabel) + info.kofsName,
-        label(kTextUptimeLabel) + uptime,
-        label(kTextMacLabel) + info.mac,
-        label(kTextFirmwareNameLabel) + info.firmwareName,
-        label(kTextFirmwareVersionLabel) + version,
-        label(kTextFirmwareSizeLabel) + size,
+        label(kTextKofsNameLabel) + shown("kofs_name", info.kofsName),
+        label(kTextUptimeLabel) + shown("uptime", uptime),
+        label(kTextMacLabel) + shown("mac", info.mac),
+        label(kTextFirmwareNameLabel) + shown("firmware_name", info.firmwareName),
+        label(kTextFirmwareVersionLabel) + shown("fib_id", version),
+        label(kTextFirmwareSizeLabel) + shown("fib_id", size),
     };
     return lines;
 }

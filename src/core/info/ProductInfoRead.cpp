@@ -125,6 +125,9 @@ void ProductInfoRead::ReadHead() {
             case ReadOutcome::Read:
                 m_info.kofsName = BoardTextToUtf8(AsBytes(ImageName(head)));
                 return Finish(ProductInfoOutcome::Read);
+            case ReadOutcome::Damaged:
+                m_info.headDamaged = true;
+                return Finish(ProductInfoOutcome::Read);
             case ReadOutcome::Stalled:
                 return Finish(ProductInfoOutcome::HeadStalled, outcome.command);
             case ReadOutcome::PortLost:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/PrintableText.h"
 #include "settings/AddressText.h"
 
 namespace varnow {
@@ -76,6 +77,15 @@ bool IsWord(std::string_view text) {
     });
 }
 
+bool IsNameText(std::string_view text) {
+    const bool characters = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || std::isalnum(byte) != 0 ||
+               std::string_view(" .-_/+(),:").find(c) != std::string_view::npos;
+    });
+    return characters && IsValidUtf8(AsBytes(text));
+}
+
 std::vector<std::string> UnreadableValues(const ProductInfo& info) {
     std::vector<std::string> unreadable;
     if (!IsFibId(info.fibId)) {
@@ -86,6 +96,12 @@ std::vector<std::string> UnreadableValues(const ProductInfo& info) {
     }
     if (!IsDecimal(info.uptimeReply)) {
         unreadable.push_back("uptime");
+    }
+    if (info.headDamaged || !IsNameText(info.kofsName)) {
+        unreadable.push_back("kofs_name");
+    }
+    if (!IsNameText(info.firmwareName)) {
+        unreadable.push_back("firmware_name");
     }
     return unreadable;
 }

@@ -17,6 +17,9 @@ bool IsDottedQuad(std::string_view text);  // four numbers of 0 to 255
 bool IsDecimal(std::string_view text);     // digits, after an optional minus
 bool IsIpv6Text(std::string_view text);
 bool IsWord(std::string_view text);  // letters, digits, '-', '_', '/', '+' and spaces, not empty
+// A name as images and firmware carry them: UTF-8 letters, digits, spaces and . - _ / + ( ) , :
+// (a line damaged on its way shows as a character outside them). Empty is a name not given.
+bool IsNameText(std::string_view text);
 
 // The names of the values that fail their forms ("fib_id", "mac", "ipv4.netmask", ...).
 std::vector<std::string> UnreadableValues(const ProductInfo& info);

@@ -1,5 +1,7 @@
 #include "ops/WritePackageOperation.h"
 
+#include "info/ValueForms.h"
+
 #include "common/BoardText.h"
 #include "package/ClassifyPackage.h"
 #include "package/LoadPackage.h"
@@ -103,7 +105,11 @@ void WritePackageOperation::ReadFirmwareName() {
     m_tail.Start(
         [this](const Outcome<TailOutcome>& outcome, const FirmwareNameResult& name) {
             if (outcome.code == TailOutcome::Read && !name.malformed) {
-                m_result.firmwareName = BoardTextToUtf8(AsBytes(name.name));
+                std::string text = BoardTextToUtf8(AsBytes(name.name));
+                // A name damaged on its way is not passed on as the board's.
+                if (IsNameText(text)) {
+                    m_result.firmwareName = std::move(text);
+                }
             }
             Finish();
         },

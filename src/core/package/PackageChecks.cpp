@@ -1,5 +1,7 @@
 #include "package/PackageChecks.h"
 
+#include <algorithm>
+
 #include "crypto/Crc16.h"
 #include "package/PackageMessages.h"
 
@@ -55,6 +57,21 @@ ImageFrameCheck CheckImageFrame(ByteView package) {
         return {error};
     }
     return {nullptr, imageLength};
+}
+
+BoardHead ClassifyBoardHead(ByteView head) {
+    const auto blank = [&head](std::uint8_t fill) {
+        return std::all_of(head.begin(), head.end(), [fill](std::uint8_t b) { return b == fill; });
+    };
+    if (head.empty() || blank(0x00) || blank(0xFF)) {
+        return BoardHead::None;
+    }
+    if (head.size() < kHeadFixedSize ||
+        CheckSealedMagic(head, kHeadCrcField, kHeadSignatureError, kHeadCrcError) != nullptr) {
+        return BoardHead::Damaged;
+    }
+    const std::size_t length = 4u * std::size_t{head[kHeadLengthField]};
+    return head.size() >= std::max(length, kHeadFixedSize) ? BoardHead::Whole : BoardHead::Damaged;
 }
 
 bool FirmwareImageIsSound(ByteView firmware) {

@@ -20,6 +20,14 @@ struct ImageFrameCheck {
 // file, tail magic and CRC.
 ImageFrameCheck CheckImageFrame(ByteView package);
 
+// What the board sent as the head of the image it holds ("send kofs head").
+enum class BoardHead {
+    None,     // nothing, or blank flash (all 0x00 or all 0xFF): the board holds no image
+    Whole,    // its magic and CRC sound, and as long as its own length field says
+    Damaged,  // anything else: a line lost or damaged on its way, which cannot be compared
+};
+BoardHead ClassifyBoardHead(ByteView head);
+
 // Whether a whole firmware file's image CRC matches its header.
 bool FirmwareImageIsSound(ByteView firmware);
 

@@ -27,7 +27,7 @@ struct ProductionRecord {
     std::string certificateSubject;
     std::string certificateNotBefore;
     std::string certificateNotAfter;
-    std::string outcome;  // ok or failed
+    std::string outcome;  // one of kRecordOutcomes
     std::string result;   // the operation's own word: verified, unchanged, written, ...
     std::string failedStep;
     std::string error;
@@ -39,11 +39,20 @@ struct ProductionRecord {
     bool operator==(const ProductionRecord&) const = default;
 };
 
-// Which records a query asks for; empty fields ask for all.
+// What a record says became of the board: ok (written as asked), failed, skipped (refused
+// before anything was written: the board was on record already), unverifiable (written, but
+// the board cannot report what it holds).
+inline constexpr const char* kRecordOutcomes[] = {"ok", "failed", "skipped", "unverifiable"};
+
+// Which records a query asks for; empty fields ask for all. Times are UTC as records keep them.
 struct RecordFilter {
-    std::string since;  // records at or after this time (a date or an ISO 8601 time)
+    std::string since;  // at or after this time
+    std::string until;  // before this time
     std::string mcuId;
-    std::string outcome;  // ok or failed
+    std::string outcome;  // one of kRecordOutcomes
+    std::string station;
+    std::string plan;
+    bool latest = false;  // only each board's last record (the others filter those)
 };
 
 }  // namespace varnow

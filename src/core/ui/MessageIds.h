@@ -285,6 +285,9 @@ enum MessageId : int {
     kCliSpoolForOtherDatabase = 593,
     kRecordsTlsOptional = 594,
     kCliRecordsReady = 595,
+    kErrImageUnverifiable = 596,
+    kMsgScriptNotRestarted = 597,
+    kErrImageHeadDamaged = 598,
 };
 
 }  // namespace varnow

@@ -11,10 +11,12 @@ enum class ReadOutcome {
     Read,
     Stalled,  // no line for a second: the chain stops without a word
     PortLost,
+    Damaged,  // a head came, but not whole: a line lost or damaged on its way
 };
 
 // "send kofs head": the head of the KOFS image the board holds, as Base64 lines up to "411 ".
-// Empty when the board sent none.
+// Empty when the board holds none (it sent nothing, or blank flash); a head that is not whole
+// ends the read as Damaged, never as no head.
 class ImageHeadRead {
 public:
     using Done = std::function<void(const Outcome<ReadOutcome>&, const Bytes& head)>;

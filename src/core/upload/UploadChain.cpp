@@ -28,6 +28,10 @@ const char* UploadOutcomeName(UploadOutcome outcome) {
             return "hash-mismatch";
         case UploadOutcome::Unverified:
             return "unverified";
+        case UploadOutcome::Unverifiable:
+            return "unverifiable";
+        case UploadOutcome::HeadDamaged:
+            return "head-damaged";
         case UploadOutcome::PackageRefused:
             return "package-refused";
         case UploadOutcome::ProductMismatch:
@@ -107,6 +111,10 @@ void UploadChain::OnHeadRead(const Outcome<ReadOutcome>& read, const Bytes& head
     if (read.code == ReadOutcome::PortLost) {
         return Finish(UploadOutcome::BoardLost);
     }
+    if (read.code == ReadOutcome::Damaged) {
+        // Without the whole head the product check cannot be made: nothing is written.
+        return Finish(UploadOutcome::HeadDamaged, read.command);
+    }
     if (!LoadPackage(*m_package, m_extractionFolder, m_messenger)) {
         return Finish(UploadOutcome::PackageRefused);
     }
@@ -161,6 +169,8 @@ void UploadChain::ShowProgressAndErase() {
 bool UploadChain::PrepareUpload(const Bytes& boardHead) {
     m_uploadText.clear();
     m_hashDiffered = false;
+    m_hashMatched = false;
+    m_scriptStopped = false;
     const Bytes& image = m_package->image();
     if (image.empty()) {
         m_messenger.Show(kMsgNoQvkFile, MessageStyle::Warning);
@@ -174,9 +184,8 @@ bool UploadChain::PrepareUpload(const Bytes& boardHead) {
         Finish(UploadOutcome::PackageRefused);
         return false;
     }
-    // A head too short to hold a product ID is treated like no head: nothing to compare.
-    if (boardHead.size() > kProductIdField &&
-        boardHead[kProductIdField] != image[kProductIdField]) {
+    // The head is whole or there is none (the board holds no image): nothing to compare then.
+    if (!boardHead.empty() && boardHead[kProductIdField] != image[kProductIdField]) {
         m_messenger.ShowText(FillPlaceholders("%s\r\nProductID : %d\r\nQVK ID : %d",
                                               {m_messenger.Text(kTextProductIdError),
                                                std::to_string(boardHead[kProductIdField]),
@@ -329,44 +338,54 @@ Reply UploadChain::OnHashLine(const ReplyLine& line) {
     if (line.empty()) {
         return Reply::Pending;
     }
-    if (line.StartsWith("410 O")) {
+    const bool ok = line.StartsWith("410 O");
+    if (ok || line.StartsWith("501 ")) {
         m_link.progress().Close();
         m_link.channel().End();
-        RestartScript(m_hashDiffered ? UploadOutcome::HashMismatch : UploadOutcome::Verified);
+        // Verified only by a hash equal to the image's: a board that cannot tell one, or whose
+        // hash line was lost on its way, stored an image nobody has checked.
+        const UploadOutcome outcome = !ok              ? UploadOutcome::Unverifiable
+                                      : m_hashDiffered ? UploadOutcome::HashMismatch
+                                      : m_hashMatched  ? UploadOutcome::Verified
+                                                       : UploadOutcome::Unverified;
+        RestartScript(outcome, ok ? std::string() : "get id kofs hash");
         return Reply::Done;
     }
-    if (line.StartsWith("501 ")) {
-        m_link.progress().Close();
-        Finish(UploadOutcome::Unverified, "get id kofs hash");
-        return Reply::Done;
-    }
-    if (line.text != m_imageHash && !m_hashDiffered) {
+    if (line.text == m_imageHash) {
+        m_hashMatched = true;
+    } else if (!m_hashDiffered) {
         m_hashDiffered = true;
         m_messenger.Show(kMsgHashMismatch, MessageStyle::Warning, {line.text, m_imageHash});
     }
     return Reply::Pending;
 }
 
-void UploadChain::RestartScript(UploadOutcome outcome) {
+void UploadChain::RestartScript(UploadOutcome outcome, std::string command) {
     if (!m_link.portOpen()) {
-        return Finish(outcome);
+        return Finish(outcome, std::move(command));
     }
     // Its answer is waited for (a second at most), so that it cannot mix into the replies of
-    // whatever command comes next; the upload's outcome is already known.
+    // whatever command comes next; the upload's outcome is already known. Unanswered, the
+    // board's program may still be stopped: the user is told so.
     Send(Command{
         .text = "set state 0 run\r",
         .state = kStateSetState,
         .timer = {kTimerReply1s, 1000},
         .onReply =
-            [this, outcome](const ReplyLine& line) {
+            [this, outcome, command](const ReplyLine& line) {
                 if (line.empty()) {
                     return Reply::Pending;
                 }
-                Finish(outcome);
+                Finish(outcome, command);
                 return Reply::Done;
             },
-        .onTimeout = [this, outcome] { Finish(outcome); },
-        .onPortLost = [this, outcome] { Finish(outcome); },
+        .onTimeout =
+            [this, outcome, command] {
+                m_scriptStopped = true;
+                m_messenger.Show(kMsgScriptNotRestarted, MessageStyle::Warning);
+                Finish(outcome, command);
+            },
+        .onPortLost = [this, outcome, command] { Finish(outcome, command); },
     });
 }
 
@@ -397,7 +416,7 @@ void UploadChain::Finish(UploadOutcome outcome, std::string command) {
         return;
     }
     m_stage = UploadStage::Ended;
-    UploadResult result{{outcome, std::move(command)}, {}, m_erased};
+    UploadResult result{{outcome, std::move(command)}, {}, m_erased, m_scriptStopped};
     // The firmware of a combined package follows whatever became of its image, once the
     // upload got as far as its progress dialog.
     if (outcome == UploadOutcome::FirmwareOnly) {

@@ -72,7 +72,7 @@ private:
     // The board stored the image but never said what it holds.
     void EndUnconfirmed(const std::string& command);
     // "set state 0 run": the board's script starts again; then the upload ends.
-    void RestartScript(UploadOutcome outcome);
+    void RestartScript(UploadOutcome outcome, std::string command);
     void FailStep(int stringId, UploadOutcome outcome, const std::string& command);
     void OnTimedOut(const std::string& command) override;
     void OnPortLost() override;
@@ -94,6 +94,8 @@ private:
     bool m_sending = false;
     bool m_erased = false;
     bool m_hashDiffered = false;
+    bool m_hashMatched = false;    // a hash line equal to the image's came
+    bool m_scriptStopped = false;  // "set state 0 run" went unanswered
     int m_storingSeconds = 0;
     double m_sendSeconds = 0;
 };

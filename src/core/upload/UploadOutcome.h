@@ -10,9 +10,11 @@ namespace varnow {
 enum class UploadOutcome {
     Verified,         // "410 OK" after a hash equal to the image's
     HashMismatch,     // the board's hash differed from the image's
-    Unverified,       // the board did not tell the hash of what it stored ("501 ", or nothing)
+    Unverified,       // no hash of what the board stored came (nothing, or "410 OK" alone)
+    Unverifiable,     // the board cannot report the hash of what it stored ("501 "): written
     PackageRefused,   // unreadable, not a package, damaged, or too large
     ProductMismatch,  // the package is for another product
+    HeadDamaged,      // the board's image head came, but not whole: nothing written
     IspMode,          // the board is in its boot loader
     NoBoard,          // the port is not open
     TimedOut,         // a step got no reply in time: message, operation ended
@@ -37,6 +39,8 @@ struct UploadResult : Outcome<UploadOutcome> {
     // The board's file system was erased: unless the outcome is a success, it now holds
     // nothing or a part of the image.
     bool erased = false;
+    // "set state 0 run" after the image went unanswered: the board's program may be stopped.
+    bool scriptStopped = false;
 };
 
 const char* UploadOutcomeName(UploadOutcome outcome);

@@ -1,8 +1,8 @@
 #include "upload/UploadText.h"
 
-#include "link/ChannelBuffers.h"
 #include "base64/Base64Encoder.h"
 #include "crypto/Sha1.h"
+#include "link/ChannelBuffers.h"
 
 namespace varnow {
 

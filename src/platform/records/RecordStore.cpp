@@ -359,17 +359,23 @@ std::optional<std::vector<ProductionRecord>> RecordStore::List(const RecordFilte
     QSqlQuery query(db);
     QString sql = QString("SELECT ") + kRecordColumns + " FROM records WHERE 1 = 1";
     std::vector<QVariant> values;
-    if (!filter.since.empty()) {
-        sql += " AND time >= ?";
-        values.push_back(Q(filter.since));
+    const std::pair<const char*, const std::string*> conditions[] = {
+        {" AND time >= ?", &filter.since},     {" AND time < ?", &filter.until},
+        {" AND mcu_id = ?", &filter.mcuId},    {" AND outcome = ?", &filter.outcome},
+        {" AND station = ?", &filter.station}, {" AND plan = ?", &filter.plan},
+    };
+    for (const auto& [condition, value] : conditions) {
+        if (!value->empty()) {
+            sql += condition;
+            values.push_back(Q(*value));
+        }
     }
-    if (!filter.mcuId.empty()) {
-        sql += " AND mcu_id = ?";
-        values.push_back(Q(filter.mcuId));
-    }
-    if (!filter.outcome.empty()) {
-        sql += " AND outcome = ?";
-        values.push_back(Q(filter.outcome));
+    if (filter.latest) {
+        // A board's last record: none of its own is later (by time, then by the order stored).
+        sql +=
+            " AND mcu_id <> '' AND NOT EXISTS (SELECT 1 FROM records later WHERE "
+            "later.mcu_id = records.mcu_id AND (later.time > records.time OR "
+            "(later.time = records.time AND later.id > records.id)))";
     }
     if (!Run(query, sql + " ORDER BY time, id", values, problem)) {
         return std::nullopt;
