@@ -161,7 +161,7 @@ const std::map<std::string, std::string>& Korean() {
          "이 시각 이전의 기록: today나 날짜(그날 전체 포함), 또는 날짜와 시각(Z나 시차로 끝나지 "
          "않으면 현지 시각)"},
         {"the records of one board", "한 보드의 기록"},
-        {"ok, failed, skipped or unverifiable", "ok, failed, skipped 또는 unverifiable"},
+        {"ok, failed or unverifiable", "ok, failed 또는 unverifiable"},
         {"the records of one station (its name)", "한 스테이션(그 이름)의 기록"},
         {"the records of boards written from one plan", "한 계획으로 기록한 보드의 기록"},
         {"each board's last record only (the other options then filter those)",

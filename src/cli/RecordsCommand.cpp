@@ -103,7 +103,7 @@ void RecordsListCommand::Define(CLI::App& command) {
                        "time (local unless it ends in Z or an offset)");
     command.add_option("--mcu", m_mcu, "the records of one board");
     std::vector<std::string> outcomes(std::begin(kRecordOutcomes), std::end(kRecordOutcomes));
-    command.add_option("--outcome", m_outcome, "ok, failed, skipped or unverifiable")
+    command.add_option("--outcome", m_outcome, "ok, failed or unverifiable")
         ->check(CLI::IsMember(outcomes));
     command.add_option("--station", m_station, "the records of one station (its name)");
     command.add_option("--plan", m_plan, "the records of boards written from one plan");

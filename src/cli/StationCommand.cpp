@@ -65,6 +65,8 @@ QJsonObject LogEntry(const BoardReport& report) {
         entry.insert("failed_step", text(report.failedStep));
         entry.insert("error", text(report.error));
         entry.insert("trace", text(report.trace));
+    } else if (report.skipped()) {
+        entry.insert("reason", text(report.error));
     }
     return entry;
 }
@@ -90,6 +92,8 @@ std::string LineFor(const BoardReport& report) {
     line += "  " + report.result;
     if (report.failed()) {
         line += " at " + report.failedStep + ": " + report.error;
+    } else if (report.skipped()) {
+        line += ": " + report.error;
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "  %.1f s", report.seconds);
@@ -240,15 +244,18 @@ int Station::Summary() {
     int ok = 0;
     int failed = 0;
     int unchanged = 0;
+    int skipped = 0;
     for (const BoardReport& report : m_reports) {
         failed += report.failed() ? 1 : 0;
         unchanged += report.result == "unchanged" ? 1 : 0;
-        ok += !report.failed() ? 1 : 0;
+        skipped += report.skipped() ? 1 : 0;
+        ok += !report.failed() && !report.skipped() ? 1 : 0;
     }
     const CliOutput::Fields fields{{"boards", static_cast<int>(m_reports.size())},
                                    {"ok", ok},
                                    {"failed", failed},
-                                   {"unchanged", unchanged}};
+                                   {"unchanged", unchanged},
+                                   {"skipped", skipped}};
     m_records.TellSpoolLeft();
     if (m_interruptedJobs) {
         return Finish(m_context, kExitInterrupted, "interrupted", fields,

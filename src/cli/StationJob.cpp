@@ -60,9 +60,11 @@ bool StationJob::AskRecords(std::optional<SettingPairs>& row) {
             return false;
         }
         if (written.record) {
-            Refuse("once", kExitFailure,
+            // Not a failure: the board is done already, and nothing is written to it.
+            Refuse("once", kExitSuccess,
                    OutcomeText{kCliWrittenBefore,
                                {mcu, written.record->time, written.record->station}});
+            m_report.result = "skipped";
             return false;
         }
     }

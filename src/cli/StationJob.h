@@ -66,13 +66,16 @@ struct BoardReport {
     std::string certificateSha256;
     std::string certificateNotBefore;
     std::string certificateNotAfter;
-    std::string result;      // ok, unchanged, dry-run, failed, interrupted
+    std::string result;      // ok, unchanged, dry-run, skipped, failed, interrupted
     std::string failedStep;  // connect, records, once, upload, settings, certificate
-    std::string error;       // the failure's one line
+    std::string error;       // the failure's one line, or why the board was skipped
     std::string trace;       // where the failed exchange was saved
     int status = 0;
     double seconds = 0;
     bool failed() const { return status != 0; }
+    // Refused before anything was written because it is done already (--once): no failure,
+    // and no write to put on record.
+    bool skipped() const { return result == "skipped"; }
 };
 
 // One board's job: connect and identify, upload with verification, then the board's settings

@@ -85,7 +85,8 @@ void StationRecorder::Bind(StationSetup& setup) {
 }
 
 void StationRecorder::Record(const BoardReport& report, const std::string& package) {
-    if (report.result == "dry-run") {
+    // A dry run and a board skipped as done already wrote nothing.
+    if (report.result == "dry-run" || report.skipped()) {
         return;
     }
     m_keeper.Record(RecordOf(report, package));

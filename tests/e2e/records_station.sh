@@ -60,13 +60,18 @@ for key in "first wifi key" "second wifi key" "third wifi key"; do
     grep -qa "$key" "$db" && fail "a used row's Wi-Fi key ($key) is still in the database"
 done
 
-# --once: the boards are on record with this image, so nothing is written to them.
+# --once: the boards are on record with this image, so nothing is written to them. They are
+# skipped, not failed: no failure on the lines, in the summary or in the records.
 before=$(commands a | wc -l)
+failures=$("$cli" --json records list --outcome failed | grep -c '"event":"record"' || true)
 status=0
 station --once --count 3 > "$work/once.out" 2> "$work/once.err" || status=$?
-[ "$status" -eq 1 ] || fail "station --once over written boards exits with $status, not 1"
-[ "$(grep -c "is on record as written with this image" "$work/once.out")" -eq 3 ] ||
-    fail "--once did not refuse every board: $(cat "$work/once.out")"
+[ "$status" -eq 0 ] || fail "station --once over written boards exits with $status, not 0"
+[ "$(grep -c "skipped: The product .* is on record as written with this image" "$work/once.out")" -eq 3 ] ||
+    fail "--once did not skip every board: $(cat "$work/once.out")"
+grep -q "skipped: 3" "$work/once.out" || fail "the summary does not count the skipped boards"
+[ "$("$cli" --json records list --outcome failed | grep -c '"event":"record"' || true)" -eq "$failures" ] ||
+    fail "a skipped board was recorded as a failed write"
 commands a | tail -n +"$((before + 1))" | grep -qE "^(erase|recv|reboot)" &&
     fail "--once wrote to a board on record"
 

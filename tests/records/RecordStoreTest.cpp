@@ -78,7 +78,8 @@ TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
     ASSERT_TRUE(store->Add(second, problem));
     ASSERT_TRUE(store->Add(Record("k3", kIdA, "2026-12-12T10:00:00.000Z", "failed"), problem));
     // Stored last, yet earlier than k3: a board's last record goes by time.
-    ASSERT_TRUE(store->Add(Record("k4", kIdA, "2026-12-11T23:00:00.000Z", "skipped"), problem));
+    ASSERT_TRUE(
+        store->Add(Record("k4", kIdA, "2026-12-11T23:00:00.000Z", "unverifiable"), problem));
 
     struct Case {
         RecordFilter filter;
@@ -92,7 +93,7 @@ TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
         {{.since = "2026-12-11", .until = "2026-12-12"}, {"k2", "k4"}},
         {{.mcuId = kIdA}, {"k1", "k4", "k3"}},
         {{.outcome = "failed"}, {"k2", "k3"}},
-        {{.outcome = "skipped"}, {"k4"}},
+        {{.outcome = "unverifiable"}, {"k4"}},
         {{.since = "2026-12-11", .mcuId = kIdA, .outcome = "failed"}, {"k3"}},
         {{.station = "line-2"}, {"k2"}},
         {{.plan = "shift"}, {"k2"}},
@@ -106,9 +107,9 @@ TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
         for (const ProductionRecord& record : *records) {
             keys.push_back(record.key);
         }
-        EXPECT_EQ(keys, c.keys) << c.filter.since << " " << c.filter.until << " "
-                                << c.filter.mcuId << " " << c.filter.outcome << " "
-                                << c.filter.station << c.filter.plan << c.filter.latest;
+        EXPECT_EQ(keys, c.keys) << c.filter.since << " " << c.filter.until << " " << c.filter.mcuId
+                                << " " << c.filter.outcome << " " << c.filter.station
+                                << c.filter.plan << c.filter.latest;
     }
     EXPECT_EQ(store->List({}, problem)->front(), first) << "every field comes back as stored";
 }

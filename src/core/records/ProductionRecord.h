@@ -39,10 +39,10 @@ struct ProductionRecord {
     bool operator==(const ProductionRecord&) const = default;
 };
 
-// What a record says became of the board: ok (written as asked), failed, skipped (refused
-// before anything was written: the board was on record already), unverifiable (written, but
-// the board cannot report what it holds).
-inline constexpr const char* kRecordOutcomes[] = {"ok", "failed", "skipped", "unverifiable"};
+// What a record says became of the board: ok (written as asked), failed, unverifiable (written,
+// but the board cannot report what it holds). A board refused as done already (--once) wrote
+// nothing and has no record of it.
+inline constexpr const char* kRecordOutcomes[] = {"ok", "failed", "unverifiable"};
 
 // Which records a query asks for; empty fields ask for all. Times are UTC as records keep them.
 struct RecordFilter {
