@@ -7,6 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "ui/MessageIds.h"
+
 namespace varnow::gui {
 namespace {
 
@@ -23,7 +25,7 @@ QString Text(const std::string& text) {
 
 CDlgSettingNetwork::CDlgSettingNetwork(QWidget* parent, const UiText& ui, NetworkPage& page,
                                        const SettingsStore& store)
-    : QWidget(parent), m_page(page), m_store(store) {
+    : QWidget(parent), m_ui(ui), m_page(page), m_store(store) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildIpv4(ui));
     layout->addWidget(BuildIpv6(ui));
@@ -43,8 +45,10 @@ QWidget* CDlgSettingNetwork::BuildIpv4(const UiText& ui) {
         m_fields[i] = new CIpAddressEdit(group);
         grid->addWidget(new QLabel(ui(kFieldLabels[i]), group), row, 0);
         grid->addWidget(m_fields[i], row, 1);
-        connect(m_fields[i], &QLineEdit::textEdited, this,
-                [this, i] { m_page.Type(kFieldIds[i], m_fields[i]->address()); });
+        connect(m_fields[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            m_page.TypeText(kFieldIds[i], text.toStdString());
+            ShowRefusal(i);
+        });
     }
     m_dnsAuto = new QCheckBox(ui(kTextObtainDnsAutomatically), group);
     grid->addWidget(m_dnsAuto, 5, 0, 1, 2);
@@ -120,7 +124,13 @@ void CDlgSettingNetwork::Show() {
     const std::optional<Ipv4Address>* values[] = {&shown.address, &shown.mask, &shown.gateway,
                                                   &shown.dns};
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        m_fields[i]->SetAddress(*values[i]);
+        const auto typed = shown.notAddresses.find(kFieldIds[i]);
+        if (typed != shown.notAddresses.end()) {
+            m_fields[i]->setText(Text(typed->second));
+        } else {
+            m_fields[i]->SetAddress(*values[i]);
+        }
+        ShowRefusal(i);
         m_fields[i]->setEnabled(i == 3 ? enabled.dns : enabled.address);
     }
     m_dnsAuto->setChecked(shown.dnsAuto);
@@ -133,6 +143,16 @@ void CDlgSettingNetwork::Show() {
     m_ipv6Prefix->setText(Text(shown.ipv6Prefix));
     m_ipv6Gateway->setText(Text(shown.ipv6Gateway));
     m_ipv6Dns->setText(Text(shown.ipv6Dns));
+}
+
+void CDlgSettingNetwork::ShowRefusal(std::size_t index) {
+    const auto& typed = m_page.shown().notAddresses;
+    const auto refused = typed.find(kFieldIds[index]);
+    m_fields[index]->ShowRefusal(
+        refused == typed.end()
+            ? QString()
+            : Text(FillPlaceholders(m_ui.strings().Text(kMsgNotIpv4Address, m_ui.language()),
+                                    {refused->second})));
 }
 
 CIpAddressEdit* CDlgSettingNetwork::field(int controlId) const {

@@ -33,7 +33,10 @@ public:
 private:
     QWidget* BuildIpv4(const UiText& ui);
     QWidget* BuildIpv6(const UiText& ui);
+    // The field's text as the page judges it: refused, with why, or not.
+    void ShowRefusal(std::size_t index);
 
+    UiText m_ui;
     NetworkPage& m_page;
     const SettingsStore& m_store;
     std::array<CIpAddressEdit*, 4> m_fields{};  // address, mask, gateway, DNS server

@@ -4,9 +4,10 @@
 
 namespace varnow::gui {
 namespace {
-// What may stand in the field while it is typed: up to four numbers of 0 to 255.
-const QString kPartialAddress =
-    R"(^((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)?\.){0,3}(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)?$)";
+// What may stand in the field while it is typed: up to four numbers of up to three digits.
+// Their values are judged by the page, so that a number over 255 shows as typed and refused,
+// never cut to what would pass.
+const QString kPartialAddress = R"(^(\d{0,3}\.){0,3}\d{0,3}$)";
 }  // namespace
 
 CIpAddressEdit::CIpAddressEdit(QWidget* parent) : QLineEdit(parent) {
@@ -26,13 +27,10 @@ void CIpAddressEdit::SetAddress(const std::optional<Ipv4Address>& address) {
                 .arg((*address)[3]));
 }
 
-Ipv4Address CIpAddressEdit::address() const {
-    Ipv4Address address{};
-    const QStringList parts = text().split('.');
-    for (int i = 0; i < parts.size() && i < 4; ++i) {
-        address[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i].toUInt());
-    }
-    return address;
+void CIpAddressEdit::ShowRefusal(const QString& why) {
+    m_refused = !why.isEmpty();
+    setStyleSheet(m_refused ? "QLineEdit { border: 2px solid #c00000; }" : QString());
+    setToolTip(why);
 }
 
 }  // namespace varnow::gui

@@ -7,14 +7,20 @@
 
 namespace varnow::gui {
 
-// An IPv4 address field: four numbers of 0 to 255 separated by dots. A cleared field is empty
-// and, like a field whose numbers are missing, reads as zeros.
+// An IPv4 address field: digits and dots, at most four numbers of three digits. What is typed
+// stays as typed; the network page judges it, and a text that is no address (an octet over 255,
+// numbers missing) is shown as refused, with why, until it is mended.
 class CIpAddressEdit : public QLineEdit {
 public:
     explicit CIpAddressEdit(QWidget* parent);
 
     void SetAddress(const std::optional<Ipv4Address>& address);
-    Ipv4Address address() const;
+    // Why the text is refused (a red frame and the reason as its tip), or empty when it is not.
+    void ShowRefusal(const QString& why);
+    bool refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
 };
 
 }  // namespace varnow::gui

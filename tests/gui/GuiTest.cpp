@@ -206,6 +206,32 @@ private slots:
         QCOMPARE(read->result().data.store.ipv4Address, (Ipv4Address{10, 1, 2, 3}));
     }
 
+    // What is typed stays as typed: an octet over 255 is shown, refused where it stands, and
+    // never written as something else.
+    void anAddressOverTwoHundredFiftyFiveIsShownAsTypedAndRefusedAtWrite() {
+        platform::LanguageStore store;
+        auto window = WindowWithSettingsOpen(store);
+        CDlgSetting* dialog = window->settingsDialog();
+        CIpAddressEdit* address = dialog->networkPage()->field(1013);
+        address->selectAll();
+        QTest::keyClicks(address, "192.168.0.300");
+        QCOMPARE(address->text(), QString("192.168.0.300"));
+        QVERIFY(address->refused());
+        QVERIFY(address->toolTip().startsWith("192.168.0.300 is no IPv4 address"));
+        const std::size_t sent = board().commands().size();
+        m_watch.Start(20);
+        dialog->writeButton()->click();
+        WAIT_UNTIL(!m_watch.messages.isEmpty());
+        m_watch.Stop();
+        QCOMPARE(m_watch.messages.size(), 1);
+        QVERIFY(m_watch.messages.front().startsWith("192.168.0.300 is no IPv4 address"));
+        QCOMPARE(board().commands().size(), sent);  // nothing went to the board
+
+        address->backspace();  // mended: 192.168.0.30 is what is seen, and what is taken
+        QVERIFY(!address->refused());
+        QVERIFY(address->toolTip().isEmpty());
+    }
+
     void aRefusedWriteSaysSoAndLeavesTheBoardConnected() {
         platform::LanguageStore store;
         auto window = WindowWithSettingsOpen(store);

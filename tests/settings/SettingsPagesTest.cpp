@@ -44,6 +44,48 @@ TEST(NetworkPageTest, ADhcpBlockWithAFixedDnsOpensWithItsDnsFieldToEdit) {
     EXPECT_EQ(store.networkFlags & (kFlagDhcp | kFlagAutoDns), kFlagDhcp);
 }
 
+TEST(NetworkPageTest, WhatIsTypedIsTakenAsTypedOrRefusedNeverReadAsAnotherAddress) {
+    struct Case {
+        const char* typed;
+        int message;  // 0: taken
+        std::optional<Ipv4Address> stored;
+    };
+    const Case cases[] = {
+        {"10.0.0.7", 0, Ipv4Address{10, 0, 0, 7}},
+        {"192.168.0.300", kMsgNotIpv4Address, std::nullopt},
+        {"192.168.0", kMsgNotIpv4Address, std::nullopt},
+        {"192.168..1", kMsgNotIpv4Address, std::nullopt},
+        {"1.2.3.4.5", kMsgNotIpv4Address, std::nullopt},
+        {"0010.1.1.1", kMsgNotIpv4Address, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SettingsStore store = StaticStore();
+        NetworkPage page;
+        page.Fill(store);
+        page.TypeText(NetworkPage::kAddress, c.typed);
+        const PageCheck check = page.Collect(store);
+        EXPECT_EQ(check.messageId, c.message);
+        if (c.stored) {
+            EXPECT_EQ((Ipv4Address{store.ipv4Address}), *c.stored);
+        } else {
+            EXPECT_EQ(check.focus, NetworkPage::kAddress);
+            EXPECT_EQ(check.args, std::vector<std::string>{c.typed});
+            EXPECT_EQ((Ipv4Address{store.ipv4Address}), (Ipv4Address{192, 168, 0, 100}));
+        }
+    }
+    // Mended, or under DHCP where the field is not the user's, it no longer stands in the way.
+    SettingsStore store = StaticStore();
+    NetworkPage page;
+    page.Fill(store);
+    page.TypeText(NetworkPage::kGateway, "192.168.0.256");
+    page.TypeText(NetworkPage::kGateway, "192.168.0.254");
+    EXPECT_TRUE(page.Collect(store).ok());
+    page.TypeText(NetworkPage::kAddress, "300.1.1.1");
+    page.SelectDhcp();
+    EXPECT_TRUE(page.Collect(store).ok());
+}
+
 TEST(NetworkPageTest, ASoftAccessPointLocksTheIpv4GroupUntilTheTopologyChanges) {
     NetworkPage page;
     page.Fill(StaticStore());

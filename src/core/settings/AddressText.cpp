@@ -1,5 +1,7 @@
 #include "settings/AddressText.h"
 
+#include <charconv>
+
 #include <algorithm>
 
 namespace varnow {
@@ -137,6 +139,25 @@ bool IsContiguousMask(const Ipv4Address& mask) {
     const std::uint32_t bits = (std::uint32_t{mask[0]} << 24) | (std::uint32_t{mask[1]} << 16) |
                                (std::uint32_t{mask[2]} << 8) | std::uint32_t{mask[3]};
     return (~bits & (~bits + 1)) == 0;
+}
+
+std::optional<Ipv4Address> ParseDottedQuad(std::string_view text) {
+    Ipv4Address address{};
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (std::size_t i = 0; i < 4; ++i) {
+        unsigned octet = 256;
+        const auto [next, error] = std::from_chars(at, end, octet);
+        if (error != std::errc() || octet > 255 || next == at || next - at > 3) {
+            return std::nullopt;
+        }
+        address[i] = static_cast<std::uint8_t>(octet);
+        at = next;
+        if (i < 3 && (at == end || *at++ != '.')) {
+            return std::nullopt;
+        }
+    }
+    return at == end ? std::optional<Ipv4Address>(address) : std::nullopt;
 }
 
 std::string DottedQuad(const Ipv4Address& address) {

@@ -22,6 +22,8 @@ bool IsContiguousMask(const Ipv4Address& mask);
 
 // "192.168.0.10": also the common name of a board's own certificate.
 std::string DottedQuad(const Ipv4Address& address);
+// Four numbers of 0 to 255 separated by dots, nothing before or after; nullopt for anything else.
+std::optional<Ipv4Address> ParseDottedQuad(std::string_view text);
 
 // Accepts only the characters 0-9 A-F a-f and ":"; eight groups, or fewer with one "::" that
 // stands for at least one zero group. A group keeps the low 16 bits of its number.

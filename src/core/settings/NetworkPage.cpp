@@ -37,6 +37,7 @@ std::uint16_t PrefixOf(const std::string& text) {
 }  // namespace
 
 void NetworkPage::ShowStored(const SettingsStore& store) {
+    m_shown.notAddresses.clear();
     m_shown.address = store.ipv4Address;
     m_shown.mask = store.ipv4SubnetMask;
     m_shown.gateway = store.ipv4Gateway;
@@ -100,6 +101,7 @@ void NetworkPage::SelectDhcp() {
     m_shown.dhcp = true;
     m_enabled.address = m_enabled.dns = false;
     m_shown.address = m_shown.mask = m_shown.gateway = m_shown.dns = std::nullopt;
+    m_shown.notAddresses.clear();
     m_enabled.dnsAuto = true;
     m_shown.dnsAuto = true;
 }
@@ -108,6 +110,18 @@ void NetworkPage::SetDnsAuto(bool checked, const SettingsStore& store) {
     m_shown.dnsAuto = checked;
     m_enabled.dns = !checked;
     m_shown.dns = checked ? std::nullopt : std::optional<Ipv4Address>(store.ipv4DnsServer);
+    m_shown.notAddresses.erase(kDns);
+}
+
+void NetworkPage::TypeText(int field, const std::string& text) {
+    const std::optional<Ipv4Address> address =
+        text.empty() ? std::optional<Ipv4Address>(Ipv4Address{}) : ParseDottedQuad(text);
+    if (address) {
+        m_shown.notAddresses.erase(field);
+        Type(field, *address);
+    } else {
+        m_shown.notAddresses[field] = text;
+    }
 }
 
 void NetworkPage::Type(int field, const Ipv4Address& address) {
@@ -130,6 +144,12 @@ void NetworkPage::Type(int field, const Ipv4Address& address) {
 }
 
 PageCheck NetworkPage::Collect(SettingsStore& store) const {
+    for (const auto& [id, text] : m_shown.notAddresses) {
+        const bool counts = id == kDns ? !(m_shown.dhcp && m_shown.dnsAuto) : !m_shown.dhcp;
+        if (counts) {
+            return {kMsgNotIpv4Address, id, {text}};
+        }
+    }
     const std::pair<const std::string*, int> texts[] = {{&m_shown.ipv6Address, kIpv6Address},
                                                         {&m_shown.ipv6Gateway, kIpv6Gateway},
                                                         {&m_shown.ipv6Dns, kIpv6Dns}};

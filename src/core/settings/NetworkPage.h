@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
         bool euiRandom = false;                                  // "Random", else "MAC Address"
         bool ipv6Static = false;  // the IPv6 static radio, else automatic
         std::string ipv6Address, ipv6Prefix, ipv6Gateway, ipv6Dns;
+        // What was typed into an IPv4 field that is no address (an octet over 255, numbers
+        // missing), by the field's id: shown as typed, and refused by Collect.
+        std::map<int, std::string> notAddresses;
     };
     struct Enabled {
         bool address = true;  // the address, mask and gateway fields
@@ -65,6 +69,9 @@ public:
     void SetDnsAuto(bool checked, const SettingsStore& store);
     // The user types an address into a field.
     void Type(int field, const Ipv4Address& address);
+    // The user types text into a field: an empty field reads as zeros, an address as itself,
+    // anything else is kept as typed and refused at Write, never read as something else.
+    void TypeText(int field, const std::string& text);
 
     // Checks the IPv6 texts and the prefix, and stores the IPv4 group and the flags. An
     // address typed anew must be one host's (a gateway too), a mask typed anew a mask.

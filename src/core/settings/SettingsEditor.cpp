@@ -84,22 +84,7 @@ std::string Joined(const std::vector<std::string>& choices) {
 }
 
 std::optional<Ipv4Address> Ipv4(const std::string& value) {
-    Ipv4Address address{};
-    const char* at = value.data();
-    const char* end = value.data() + value.size();
-    for (std::size_t i = 0; i < 4; ++i) {
-        unsigned octet = 256;
-        const auto [next, error] = std::from_chars(at, end, octet);
-        if (error != std::errc() || octet > 255 || next == at) {
-            return std::nullopt;
-        }
-        address[i] = static_cast<std::uint8_t>(octet);
-        at = next;
-        if (i < 3 && (at == end || *at++ != '.')) {
-            return std::nullopt;
-        }
-    }
-    return at == end ? std::optional<Ipv4Address>(address) : std::nullopt;
+    return ParseDottedQuad(value);
 }
 
 std::optional<int> Channel(const std::string& value) {

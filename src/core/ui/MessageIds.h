@@ -288,6 +288,7 @@ enum MessageId : int {
     kErrImageUnverifiable = 596,
     kMsgScriptNotRestarted = 597,
     kErrImageHeadDamaged = 598,
+    kMsgNotIpv4Address = 599,
 };
 
 }  // namespace varnow
