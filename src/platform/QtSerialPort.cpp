@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace varnow::platform {
 namespace {
 
 constexpr int kWriteWaitMs = 1000;
+constexpr int kLineCheckMs = 200;
 
 int ErrorCode(QSerialPort::SerialPortError error) {
     switch (error) {
@@ -81,6 +83,17 @@ bool IsNoTerminal([[maybe_unused]] const QString& location) {
 #endif
 }
 
+// Whether the open line has hung up or failed: its other end closed, its device gone, or a
+// hang-up of the line while the device stays.
+bool LineHungUp([[maybe_unused]] QSerialPort& port) {
+#ifdef Q_OS_UNIX
+    pollfd line{static_cast<int>(port.handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return false;
+#endif
+}
+
 // A pseudo-terminal (a simulated board, socat) is a terminal without modem lines.
 bool HasModemLines([[maybe_unused]] QSerialPort& port) {
 #ifdef Q_OS_UNIX
@@ -101,18 +114,32 @@ QtSerialPort::QtSerialPort() {
         }
     });
     // A device that goes while it is held (a USB board pulled, a pseudo-terminal's other end
-    // closed) fails the port for good: it is closed and the loss told at once.
+    // closed) or a line that hangs up fails the port for good: it is closed and the loss told
+    // at once. Qt names some of these a read error only; the line itself is asked then, and
+    // every few moments besides, since a hang-up may come with no event at all.
     QObject::connect(&m_port, &QSerialPort::errorOccurred, this,
                      [this](QSerialPort::SerialPortError error) {
-                         if (error != QSerialPort::ResourceError || !m_port.isOpen()) {
-                             return;
-                         }
-                         m_port.close();
-                         m_name.clear();
-                         if (m_failed) {
-                             m_failed();
+                         if (error == QSerialPort::ResourceError ||
+                             (error != QSerialPort::NoError && LineHungUp(m_port))) {
+                             Lose();
                          }
                      });
+    m_lineCheck.setInterval(kLineCheckMs);
+    QObject::connect(&m_lineCheck, &QTimer::timeout, this, [this] {
+        if (LineHungUp(m_port)) {
+            Lose();
+        }
+    });
+}
+
+void QtSerialPort::Lose() {
+    if (!m_port.isOpen()) {
+        return;
+    }
+    Close();
+    if (m_failed) {
+        m_failed();
+    }
 }
 
 int QtSerialPort::Open(const std::string& name) {
@@ -134,6 +161,7 @@ int QtSerialPort::Open(const std::string& name) {
         return kSerialNotATerminal;
     }
     m_name = name;
+    m_lineCheck.start();
     return kSerialOk;
 }
 
@@ -206,6 +234,7 @@ std::size_t QtSerialPort::Write(ByteView bytes) {
 }
 
 void QtSerialPort::Close() {
+    m_lineCheck.stop();
     if (m_port.isOpen()) {
         m_port.close();
     }

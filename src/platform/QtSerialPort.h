@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QTimer>
 #include <functional>
 
 #include "link/Platform.h"
@@ -35,7 +36,11 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
+    // The open line failed for good: closed, and told.
+    void Lose();
+
     QSerialPort m_port;
+    QTimer m_lineCheck;
     std::string m_name;
     std::string m_lastError;
     std::function<void()> m_notify;

@@ -1,0 +1,90 @@
+// A board's line that hangs up is seen at once, whether or not a device event tells it.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include "QtSerialPort.h"
+
+namespace varnow::platform {
+namespace {
+
+// A pseudo-terminal whose other end the test holds, as a USB board's driver would.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        char name[128] = {};
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
+            m_name = name;
+        }
+    }
+    ~PseudoTerminal() {
+        ::close(m_slave);
+        CloseMaster();
+    }
+    const std::string& name() const { return m_name; }
+    int slave() const { return m_slave; }
+    void CloseMaster() {
+        if (m_master >= 0) {
+            ::close(m_master);
+            m_master = -1;
+        }
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_name;
+};
+
+// Runs the loop until `done`; the bound is only there so that a fault fails instead of hanging.
+template <typename Done>
+bool RunUntil(Done done) {
+    QDeadlineTimer bound(10000);
+    while (!done() && !bound.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return done();
+}
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "varnow_platform_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+TEST(SerialHangUpTest, ALineThatHangsUpIsALostPortAtOnce) {
+    App();
+    struct Case {
+        const char* name;
+        void (*hangUp)(PseudoTerminal& terminal);
+    };
+    const Case cases[] = {
+        {"the other end closed", [](PseudoTerminal& terminal) { terminal.CloseMaster(); }},
+        {"a hang-up of the line (the device stays)",
+         [](PseudoTerminal& terminal) { ::ioctl(terminal.slave(), TIOCVHANGUP, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name).starts_with("a hang-up") && ::geteuid() != 0) {
+            GTEST_SKIP() << "hanging a line up takes root";
+        }
+        PseudoTerminal terminal;
+        ASSERT_FALSE(terminal.name().empty());
+        QtSerialPort port;
+        bool failed = false;
+        port.SetNotifiers([] {}, [&failed] { failed = true; });
+        ASSERT_EQ(port.Open(terminal.name()), kSerialOk);
+        c.hangUp(terminal);
+        EXPECT_TRUE(RunUntil([&] { return failed; }));
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+}  // namespace
+}  // namespace varnow::platform
