@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "SamplePackages.h"
+#include "app/OutcomeText.h"
 #include "link/CommandStates.h"
 #include "ops/WritePackageOperation.h"
 #include "package/LoadedPackage.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
+#include "ui/MessageIds.h"
 
 namespace varnow {
 namespace {
@@ -115,10 +117,14 @@ TEST_F(FirmwareUpgradeTest, EndsWithAnOutcomeWhenAStepGetsNoAnswer) {
         const char* command;
         bool bootLoader;
         std::uint64_t after;  // ms from the command to the outcome
+        int text;             // what the failure says the board holds
     };
     const Case cases[] = {
-        {"reboot isp", false, 5000}, {"tf 0", true, 5000},    {"uf 7b19", true, 60000},
-        {"ef 3de4", true, 60000},    {"pf 92a6", true, 5000},
+        {"reboot isp", false, 5000, kErrNoAnswer},
+        {"tf 0", true, 5000, kErrBootLoaderSilent},
+        {"uf 7b19", true, 60000, kErrBootLoaderSilent},
+        {"ef 3de4", true, 60000, kErrBootLoaderSilentErased},
+        {"pf 92a6", true, 5000, kErrBootLoaderSilentErased},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -139,6 +145,7 @@ TEST_F(FirmwareUpgradeTest, EndsWithAnOutcomeWhenAStepGetsNoAnswer) {
         EXPECT_TRUE(result.command.starts_with(c.command)) << result.command;
         EXPECT_EQ(host.messageIds(), std::vector<int>{158});
         EXPECT_EQ(loop.NowMs() - sentAt, c.after);
+        EXPECT_EQ(DescribeFirmware(result, "port", "firmware.qvk")->stringId, c.text);
         EXPECT_TRUE(host.firmwareWindow().enabled) << "its user can close it";
         EXPECT_TRUE(m_write->CloseFirmwareWindow());
         EXPECT_TRUE(session.channel().idle());
@@ -158,8 +165,10 @@ TEST_F(FirmwareUpgradeTest, FailsWhenThePortClosesDuringTheImage) {
             port.Unplug();
         }
     });
-    EXPECT_EQ(Upgrade(samples::MakeFirmwareImage({.bytes = 20000})).code,
-              FirmwareOutcome::BoardLost);
+    const FirmwareResult result = Upgrade(samples::MakeFirmwareImage({.bytes = 20000}));
+    EXPECT_EQ(result.code, FirmwareOutcome::BoardLost);
+    EXPECT_EQ(DescribeFirmware(result, "port", "firmware.qvk")->stringId,
+              kErrPortVanishedInBootLoader);
     EXPECT_EQ(host.messageIds(), std::vector<int>{158});
     EXPECT_TRUE(board.firmware().empty());
 }

@@ -179,12 +179,13 @@ TEST_F(UploadChainTest, EndsWithAnOutcomeWhenTheBoardFallsSilentAtAnyStep) {
         UploadOutcome outcome;
         std::vector<int> messages;
         std::uint64_t after;  // ms from the command to the outcome
+        int text;             // the failure's line: what the board may hold
     };
     const Case cases[] = {
-        {"send kofs head", UploadOutcome::Stalled, {}, 1000},
-        {"erase kofs", UploadOutcome::TimedOut, {125}, 10000},
-        {"recv kofs", UploadOutcome::TimedOut, {125}, 3000},
-        {"get id kofs hash", UploadOutcome::Unverified, {203}, 1000},
+        {"send kofs head", UploadOutcome::Stalled, {}, 1000, kErrNoAnswer},
+        {"erase kofs", UploadOutcome::TimedOut, {125}, 10000, kErrEraseUnanswered},
+        {"recv kofs", UploadOutcome::TimedOut, {125}, 3000, kErrNoAnswerImageErased},
+        {"get id kofs hash", UploadOutcome::Unverified, {203}, 1000, kErrImageUnconfirmed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -198,6 +199,7 @@ TEST_F(UploadChainTest, EndsWithAnOutcomeWhenTheBoardFallsSilentAtAnyStep) {
         EXPECT_EQ(result.command, c.command);
         EXPECT_EQ(host.messageIds(), c.messages);
         EXPECT_EQ(endedAt - *silencedAt(), c.after);
+        EXPECT_EQ(DescribeUpload(result, "image.qvk")->stringId, c.text);
         EXPECT_FALSE(host.progressOpen()) << "nothing is left for the user to close";
         EXPECT_TRUE(session.channel().idle());
     }

@@ -116,6 +116,9 @@ std::optional<OutcomeText> DescribeUpload(const UploadResult& result, const std:
             return OutcomeText{result.erased ? kErrPortVanishedInImage : kErrPortVanished, {}};
         case UploadOutcome::TimedOut:
         case UploadOutcome::Stalled:
+            if (result.command == "erase kofs") {
+                return OutcomeText{kErrEraseUnanswered, {}};
+            }
             return OutcomeText{result.erased ? kErrNoAnswerImageErased : kErrNoAnswer,
                                {result.command}};
         case UploadOutcome::SendFailed:
@@ -133,12 +136,17 @@ std::optional<OutcomeText> DescribeFirmware(const FirmwareResult& result, const 
             return RefusedPackage(package);
         case FirmwareOutcome::NoBoard:
         case FirmwareOutcome::BoardLost:
-            return OutcomeText{kErrPortVanished, {}};
+            return OutcomeText{
+                result.inBootLoader ? kErrPortVanishedInBootLoader : kErrPortVanished, {}};
         case FirmwareOutcome::TimedOut:
-            return OutcomeText{kErrNoAnswer, {result.command}};
+            return OutcomeText{result.flashErased    ? kErrBootLoaderSilentErased
+                               : result.inBootLoader ? kErrBootLoaderSilent
+                                                     : kErrNoAnswer,
+                               {result.command}};
         case FirmwareOutcome::Refused:
         case FirmwareOutcome::SendFailed:
-            return OutcomeText{kErrFirmwareNotTaken, {}};
+            return OutcomeText{
+                result.flashErased ? kErrFirmwareNotTakenErased : kErrFirmwareNotTaken, {}};
         case FirmwareOutcome::NotBack:
             return OutcomeText{kErrNotBackAfterFirmware, {}};
         case FirmwareOutcome::ReconnectFailed:

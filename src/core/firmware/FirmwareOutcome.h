@@ -21,6 +21,9 @@ enum class FirmwareOutcome {
 
 struct FirmwareResult : Outcome<FirmwareOutcome> {
     ConnectResult reconnect;  // for ReconnectFailed: how the connect ended
+    // Where a failure left the board: in its boot loader, and with its flash erased there.
+    bool inBootLoader = false;
+    bool flashErased = false;
 };
 
 const char* FirmwareOutcomeName(FirmwareOutcome outcome);

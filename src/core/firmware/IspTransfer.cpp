@@ -59,6 +59,7 @@ void IspTransfer::OnPortLost() {
 void IspTransfer::Prepare(Done done) {
     m_done = std::move(done);
     m_bootLoaderReached = false;
+    m_flashErased = false;
     if (!m_link.portOpen()) {
         m_messenger.Show(kMsgOpenComPort, MessageStyle::Warning);
         return Finish(IspOutcome::NoBoard);
@@ -190,6 +191,7 @@ void IspTransfer::Program(ByteView firmware, ProgramListener listener, Done done
 void IspTransfer::SendUnlockOrErase(int step) {
     const FlashStep& flash = kUnlockErase[static_cast<std::size_t>(step)];
     Command command = Guarded(flash.command, flash.state, kStepGuard);
+    m_flashErased = m_flashErased || flash.state == kStateEraseFlash;
     command.onReply = [this, step](const ReplyLine& line) {
         return OnUnlockOrEraseLine(step, line);
     };

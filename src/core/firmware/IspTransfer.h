@@ -53,6 +53,8 @@ public:
     bool running() const { return static_cast<bool>(m_done); }
     // The board was told to go to its boot loader: from here it may be left there.
     bool bootLoaderReached() const { return m_bootLoaderReached; }
+    // "ef 3de4" was sent: from then on the board may hold no firmware until a write ends.
+    bool flashErased() const { return m_flashErased; }
 
 private:
     Command Guarded(std::string text, int state, ReplyTimer timer);
@@ -79,6 +81,7 @@ private:
     std::string m_portName;  // where the board was before it restarted into its boot loader
     ReturnWatch m_watch;     // and where it may have come back
     bool m_bootLoaderReached = false;
+    bool m_flashErased = false;
     Done m_done;  // of the step under way
 };
 

@@ -289,6 +289,11 @@ enum MessageId : int {
     kMsgScriptNotRestarted = 597,
     kErrImageHeadDamaged = 598,
     kMsgNotIpv4Address = 599,
+    kErrBootLoaderSilentErased = 600,
+    kErrBootLoaderSilent = 601,
+    kErrFirmwareNotTakenErased = 602,
+    kErrPortVanishedInBootLoader = 603,
+    kErrEraseUnanswered = 604,
 };
 
 }  // namespace varnow
