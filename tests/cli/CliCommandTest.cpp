@@ -204,7 +204,9 @@ TEST_F(CliTest, ABoardSilentAtAnyStepOfAnUploadEndsWithItsStatusAndWhatDidNotAns
     };
     const Case cases[] = {
         {"send kofs head", 13, "error: The product did not answer \"send kofs head\" in time."},
-        {"erase kofs", 13, "error: The product did not answer \"erase kofs\" in time."},
+        {"erase kofs", 13,
+         "error: The product did not answer \"erase kofs\" in time; it may have erased its file "
+         "system and hold no image"},
         {"recv kofs", 13,
          "error: The product did not answer \"recv kofs\" in time after its file system was "
          "erased"},
