@@ -110,6 +110,7 @@ BoardReport StationJob::Run() {
     std::filesystem::create_directories(options.scratchFolder);
     BoardConnection board(options, output, m_setup.strings, m_report.port, m_setup.password, false);
     board.host().AllowPrompt(false);
+    board.session().ShareBoardsAway(*m_setup.boardsAway);
     QObject control;
     {
         const std::lock_guard lock(m_mutex);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "CliOptions.h"
 #include "RecordStore.h"
 #include "app/OutcomeText.h"
+#include "link/BoardsAway.h"
 #include "ops/CertificateOperations.h"
 #include "station/SettingsPlan.h"
 #include "ui/StringTable.h"
@@ -46,6 +48,8 @@ struct StationSetup {
     StationRecords records;
     bool once = false;      // a board on record as written with this image is refused
     std::string imageSha1;  // the package's image, for --once
+    // The boards of this station that restarted and are not back: none is taken for another.
+    std::shared_ptr<BoardsAway> boardsAway = std::make_shared<BoardsAway>();
 };
 
 // How one board's job ended.

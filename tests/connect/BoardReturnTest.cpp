@@ -5,6 +5,7 @@
 
 #include "SamplePackages.h"
 #include "app/OutcomeText.h"
+#include "link/BoardsAway.h"
 #include "link/PortIdentity.h"
 #include "ops/PasswordOperation.h"
 #include "ops/RebootOperation.h"
@@ -92,6 +93,39 @@ TEST_F(BoardReturnTest, AnotherBoardInItsPlaceIsLetGoAndTheWaitEndsNamingIt) {
     EXPECT_EQ(text.stringId, kErrOtherBoardBack);
     EXPECT_EQ(text.args, (std::vector<std::string>{result.otherMcuId, kNewPort}));
     EXPECT_NE(before, result.otherMcuId);
+}
+
+// A station's boards restart together: a boot loader that comes back on a new port, telling no
+// identity, is any of theirs. It is taken only once this board is the one board away.
+class BootLoaderAmongBoardsTest : public BoardReturnTest {
+protected:
+    // A firmware upgrade while another board of the station is away, until `otherBackAfterMs`
+    // (for ever without it); true when the board holds the new firmware.
+    bool UpgradedWhileAnotherIsAway(std::optional<std::uint64_t> otherBackAfterMs) {
+        BoardsAway away;
+        session.ShareBoardsAway(away);
+        const int otherBoard = 0;
+        away.Leave(&otherBoard);
+        if (otherBackAfterMs) {
+            loop.After(*otherBackAfterMs, [&away, &otherBoard] { away.Return(&otherBoard); });
+        }
+        const Bytes firmware = samples::MakeFirmwareImage({.bytes = 4000, .seed = 3});
+        package.SetPackagePath(folder.Write("firmware.qvk", firmware));
+        const WriteResult result = Run<WritePackageOperation>(package, UploadOptions{})->result();
+        const bool upgraded =
+            result.firmware && result.firmware->code == FirmwareOutcome::Upgraded;
+        EXPECT_EQ(board.firmware() == firmware, upgraded) << "nothing written elsewhere";
+        session.Disconnect();
+        return upgraded;
+    }
+};
+
+TEST_F(BootLoaderAmongBoardsTest, ANewPortIsNotTakenWhileAnotherBoardIsAway) {
+    EXPECT_FALSE(UpgradedWhileAnotherIsAway(std::nullopt));
+}
+
+TEST_F(BootLoaderAmongBoardsTest, ANewPortIsTakenOnceTheOtherBoardIsBack) {
+    EXPECT_TRUE(UpgradedWhileAnotherIsAway(1000));
 }
 
 PortInfo Usb(std::string name, std::string serial, std::string path) {

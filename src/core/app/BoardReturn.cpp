@@ -7,11 +7,13 @@
 namespace varnow {
 
 BoardReturn::BoardReturn(Platform& platform, SessionRecord& session,
-                         std::function<void()> lookForBoard, std::function<void()> release)
+                         std::function<void()> lookForBoard, std::function<void()> release,
+                         std::function<BoardsAway&()> away)
     : m_platform(platform),
       m_session(session),
       m_lookForBoard(std::move(lookForBoard)),
-      m_release(std::move(release)) {}
+      m_release(std::move(release)),
+      m_away(std::move(away)) {}
 
 void BoardReturn::Begin() {
     m_session.restarting = true;
@@ -19,7 +21,9 @@ void BoardReturn::Begin() {
     m_session.otherPortSeen.clear();
     m_ticks = 0;
     m_expectedMcu = m_session.mcuId;
+    m_onArrival = false;
     m_watch.Begin(m_platform, m_session.portName);
+    m_away().Leave(this);
 }
 
 bool BoardReturn::Departed() {
@@ -35,8 +39,12 @@ bool BoardReturn::Departed() {
     return !m_session.restarting;
 }
 
-bool BoardReturn::FindPort() {
-    if (auto port = m_watch.FreePort(m_platform)) {
+bool BoardReturn::FindPort(bool verified) {
+    // Any port that appeared is this board's only while no other board is away; else only
+    // where it is told apart, or where the connect will check its MCU id.
+    const bool alone = m_away().Alone(this);
+    if (auto port = m_watch.FreePort(m_platform, verified || alone)) {
+        m_onArrival = !alone && !m_watch.Proven(m_platform, *port);
         m_session.portName = *port;
         m_session.cameBackOn = *port == m_watch.left().name ? std::string() : *port;
         return true;
@@ -49,10 +57,10 @@ void BoardReturn::Look() {
         return;
     }
     if (m_returned) {
-        if (FindPort()) {
+        if (FindPort(true)) {
             m_lookForBoard();
         }
-    } else if (m_portBack && FindPort()) {
+    } else if (m_portBack && FindPort(false)) {
         auto back = std::exchange(m_portBack, nullptr);
         Stop();
         back(true);
@@ -90,10 +98,15 @@ void BoardReturn::OnConnectEnded(const ConnectResult& result) {
     }
     const bool otherBoard = result.code == ConnectOutcome::Identified && !m_expectedMcu.empty() &&
                             m_session.mcuId != m_expectedMcu;
-    if (otherBoard) {
+    // A boot loader tells no MCU id: on a port that is not provably this board's, while other
+    // boards are away, it may be any of theirs.
+    const bool unknownBootLoader = result.code == ConnectOutcome::IspMode && m_onArrival;
+    if (otherBoard || unknownBootLoader) {
         // Another board answered where this one might have been: let it go, look on.
-        m_session.otherMcuSeen = m_session.mcuId;
-        m_session.otherPortSeen = m_session.portName;
+        if (otherBoard) {
+            m_session.otherMcuSeen = m_session.mcuId;
+            m_session.otherPortSeen = m_session.portName;
+        }
         m_watch.Exclude(m_session.portName);
         m_release();
         m_session.mcuId = m_expectedMcu;
@@ -109,6 +122,7 @@ void BoardReturn::Stop() {
     m_session.restarting = false;
     m_platform.CancelTimer(kTimerReturnProbe);
     m_platform.CancelTimer(kTimerBoardReturn);
+    m_away().Return(this);
 }
 
 void BoardReturn::Deliver(const std::optional<ConnectResult>& result) {

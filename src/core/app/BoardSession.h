@@ -49,6 +49,8 @@ public:
     void SetListener(SessionListener* listener) { m_listener = listener; }
     void SetTraceKeeper(TraceKeeper* keeper) { m_traces = keeper; }
     // Every board write that ends (not a dry run, not one given up on) is recorded here.
+    // The boards away that this one's return is told apart from (a station's jobs share one).
+    void ShareBoardsAway(BoardsAway& away) { m_link.ShareBoardsAway(away); }
     void SetRecorder(WriteRecorder* recorder) { m_recorder = recorder; }
     // Where a combined package's firmware is split off (the application-data folder unless
     // set): command-line runs and desktop windows side by side each keep their own.

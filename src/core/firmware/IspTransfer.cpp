@@ -35,6 +35,7 @@ constexpr std::array<int, 4> kBootLoaderProbePauses{100, 200, 500, 1000};
 }  // namespace
 
 void IspTransfer::Finish(IspOutcome outcome, std::string command) {
+    m_link.boardsAway().Return(this);
     m_link.CancelTimer(kTimerPortWait);
     m_link.CancelTimer(kTimerBootLoaderProbe);
     if (Done run = std::exchange(m_done, nullptr)) {
@@ -83,6 +84,7 @@ Reply IspTransfer::OnRebootFramed(const ReplyLine& line) {
         m_bootLoaderReached = true;
         m_link.session().restarting = true;
         m_watch.Begin(m_link.platform(), m_portName);
+        m_link.boardsAway().Leave(this);
         m_link.Disconnect();
         WaitForPort(0);
     }
@@ -94,9 +96,12 @@ void IspTransfer::WaitForPort(int step) {
         // The boot loader may come back under another name: wherever the board's USB
         // identity or a new port shows it. Its own path counts once seen gone, or after the
         // grace of a restart quicker than the looks.
+        // A boot loader tells no MCU id: a port that merely appeared is taken only while no
+        // other board is away, since it may be any of theirs.
         Platform& platform = m_link.platform();
         m_watch.Look(platform, (step + 1) * kPortWaitStepMs >= kDepartureGraceMs);
-        const std::optional<std::string> port = m_watch.FreePort(platform);
+        const std::optional<std::string> port =
+            m_watch.FreePort(platform, m_link.boardsAway().Alone(this));
         if (port) {
             m_portName = *port;
         }
@@ -109,6 +114,7 @@ void IspTransfer::WaitForPort(int step) {
 }
 
 void IspTransfer::ReopenForBootLoader() {
+    m_link.boardsAway().Return(this);
     if (m_link.OpenBoardPort(m_portName, m_messenger).opening != PortOpening::Opened) {
         return;  // the guard ends the wait
     }

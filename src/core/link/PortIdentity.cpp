@@ -8,12 +8,12 @@ namespace {
 constexpr std::string_view kUsbSerialForm = "usb:";
 constexpr std::string_view kUsbPathForm = "usb-path:";
 
+}  // namespace
+
 bool SameUsbDevice(const PortInfo& a, const PortInfo& b) {
     return !a.usbSerial.empty() && a.usbSerial == b.usbSerial && a.vendorId == b.vendorId &&
            a.productId == b.productId;
 }
-
-}  // namespace
 
 std::optional<std::string> ResolvePortArgument(const std::string& argument,
                                                const std::vector<PortInfo>& ports) {

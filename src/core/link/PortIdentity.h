@@ -25,6 +25,9 @@ std::vector<std::string> ReturnCandidates(const PortInfo& left, const std::vecto
                                           const std::set<std::string>& arrived,
                                           const std::set<std::string>& excluded);
 
+// Whether two listed ports are one USB device: the same serial number, vendor and product.
+bool SameUsbDevice(const PortInfo& a, const PortInfo& b);
+
 // The listed port of this name; a port with only its name when it is not listed.
 PortInfo ListedPort(const std::string& name, const std::vector<PortInfo>& ports);
 

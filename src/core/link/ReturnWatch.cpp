@@ -43,14 +43,23 @@ bool ReturnWatch::Look(Platform& platform, bool leftMayBeBack) {
     return leftPresent;
 }
 
-std::optional<std::string> ReturnWatch::FreePort(Platform& platform) const {
+std::optional<std::string> ReturnWatch::FreePort(Platform& platform, bool arrivals) const {
     for (const std::string& name :
          ReturnCandidates(m_left, platform.ListPorts(), m_arrived, m_excluded)) {
-        if (platform.ProbePort(name) == PortProbe::Free) {
+        if ((arrivals || Proven(platform, name)) && platform.ProbePort(name) == PortProbe::Free) {
             return name;
         }
     }
     return std::nullopt;
+}
+
+bool ReturnWatch::Proven(Platform& platform, const std::string& port) const {
+    if (port == m_left.name) {
+        return true;
+    }
+    const PortInfo listed = ListedPort(port, platform.ListPorts());
+    return SameUsbDevice(listed, m_left) ||
+           (!m_left.physicalPath.empty() && listed.physicalPath == m_left.physicalPath);
 }
 
 }  // namespace varnow

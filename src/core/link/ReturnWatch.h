@@ -19,8 +19,11 @@ public:
     // back once it has been seen gone, or when this is set (a restart quicker than the looks).
     // True while the board's own path is there.
     bool Look(Platform& platform, bool leftMayBeBack);
-    // The first free port the board may be on: its USB identity, its path back, an arrival.
-    std::optional<std::string> FreePort(Platform& platform) const;
+    // The first free port the board may be on: its USB identity, its path back, then (when
+    // `arrivals`) any port that appeared while it was away.
+    std::optional<std::string> FreePort(Platform& platform, bool arrivals = true) const;
+    // Whether the port is provably this board's: its USB identity, or its own path.
+    bool Proven(Platform& platform, const std::string& port) const;
     // Another board answered there: not this one.
     void Exclude(const std::string& port) { m_excluded.insert(port); }
     bool leftSeenGone() const { return m_gone.count(m_left.name) != 0; }

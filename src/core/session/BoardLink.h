@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "link/BoardsAway.h"
 #include "link/CommandChannel.h"
 #include "link/Platform.h"
 #include "session/SessionRecord.h"
@@ -42,6 +43,10 @@ public:
     const SessionRecord& session() const { return m_session; }
     Progress& progress() { return m_progress; }
     ConnectionView& view() { return m_view; }
+    // The boards that restarted and are not back, this one's among them while it is away: a
+    // station's jobs share one, so that none takes another's port for its own.
+    BoardsAway& boardsAway() { return *m_away; }
+    void ShareBoardsAway(BoardsAway& away) { m_away = &away; }
 
     // Opens the port, sets it up for the board and arms its events, telling the user what
     // failed (the port is closed again then).
@@ -68,6 +73,8 @@ private:
     SessionRecord m_session;
     Progress m_progress;
     std::set<int> m_timers;
+    BoardsAway m_ownAway;
+    BoardsAway* m_away = &m_ownAway;
 };
 
 }  // namespace varnow
