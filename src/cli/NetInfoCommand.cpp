@@ -6,6 +6,7 @@
 
 #include "app/OutcomeNames.h"
 #include "info/DurationText.h"
+#include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
 
 namespace varnow::cli {
@@ -42,15 +43,15 @@ QJsonObject NetworkObject(const NetworkInfoResult& result, const NetworkReports&
                                                    static_cast<double>(info.conflictSeconds))}}},
         {"wireless",
          QJsonObject{{"operative", !info.mode.empty()},
-                     {"mode", Json(info.mode)},
-                     {"ssid", Json(info.ssid)},
+                     {"mode", value("wlan.mode", Json(info.mode))},
+                     {"ssid", value("wlan.ssid", Json(info.ssid))},
                      {"signal_dbm",
                       value("wlan.signal", -static_cast<double>(LeadingDecimal(info.signal)))},
-                     {"security", Json(info.security)},
-                     {"certification", Json(info.certification)},
-                     {"encryption", Json(info.encryption)}}},
-        {"arp", Lines(info.arp)},
-        {"neighbours", Lines(info.neighbours)},
+                     {"security", value("wlan.security", Json(info.security))},
+                     {"certification", value("wlan.certification", Json(info.certification))},
+                     {"encryption", value("wlan.encryption", Json(info.encryption))}}},
+        {"arp", value("arp", Lines(info.arp))},
+        {"neighbours", value("neighbours", Lines(info.neighbours))},
         {"unreadable", Lines(result.unreadable)},
         {"reports", QJsonObject{{"network", Json(reports.network)},
                                 {"wireless", Json(reports.wireless)},
@@ -73,21 +74,9 @@ int NetInfoCommand::OnBoard(CommandContext& context, BoardAccess& board,
     }
     const NetworkInfoResult& result = read->result();
     if (result.outcome.code == NetworkInfoOutcome::Read) {
-        NetworkInfo shown = result.info;
         // The report for people marks what came damaged.
-        const std::string unreadable = context.Text(kTextUnreadable);
-        const std::pair<const char*, std::string*> texts[] = {
-            {"ipv4.address", &shown.ipv4Address},  {"ipv4.netmask", &shown.subnetMask},
-            {"ipv4.gateway", &shown.gateway},      {"ipv4.dns", &shown.nameServer},
-            {"ipv6.link_local", &shown.linkLocal}, {"ipv6.global", &shown.global},
-            {"ipv6.gateway", &shown.gateway6},     {"conflict.mac", &shown.conflictMac},
-            {"wlan.signal", &shown.signal}};
-        for (const auto& [name, text] : texts) {
-            if (std::find(result.unreadable.begin(), result.unreadable.end(), name) !=
-                result.unreadable.end()) {
-                *text = unreadable;
-            }
-        }
+        const NetworkInfo shown =
+            MarkUnreadable(result.info, result.unreadable, context.Text(kTextUnreadable));
         const NetworkReports reports =
             BuildNetworkReports(shown, context.strings, context.options.language);
         if (context.output.json()) {

@@ -17,6 +17,7 @@
 #include "CDlgUserPW.h"
 #include "Look.h"
 #include "ShownText.h"
+#include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
 #include "ops/SettingsOperations.h"
 #include "package/PackageExtension.h"
@@ -348,7 +349,8 @@ void CVarnoWDlg::ShowProductInfo() {
             return ShowStatus(*failure);
         }
         auto* dialog = new CDlgProductInfo(
-            this, m_ui, ProductInfoLines(result.info, result.unreadable, m_ui.strings(), m_ui.language()));
+            this, m_ui,
+            ProductInfoLines(result.info, result.unreadable, m_ui.strings(), m_ui.language()));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_infoDialog = dialog;
         dialog->open();
@@ -367,8 +369,10 @@ void CVarnoWDlg::ShowNetworkInfo() {
         if (failure) {
             return ShowStatus(*failure);
         }
-        const NetworkReports reports =
-            BuildNetworkReports(result.info, m_ui.strings(), m_ui.language());
+        const NetworkReports reports = BuildNetworkReports(
+            MarkUnreadable(result.info, result.unreadable,
+                           m_ui.strings().Text(kTextUnreadable, m_ui.language())),
+            m_ui.strings(), m_ui.language());
         auto* dialog = new CDlgNetworkInfo(this, m_ui, reports);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_infoDialog = dialog;

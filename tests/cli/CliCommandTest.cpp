@@ -445,6 +445,15 @@ TEST_F(CliTest, ABoardWithAShorterMcuIdIsConnectedAndItsPasswordWorksForTheLogin
     EXPECT_EQ(set.status, 0) << set.err;  // it logged in again with the new password
 }
 
+TEST_F(CliTest, IdentifyNeverPassesOnAnFibIdDamagedOnItsWay) {
+    const CliResult run = Cli({"--json", "identify"}, [](VirtualBoardAccess& a) {
+        a.board().faults().lineFault =
+            sim::LineFault{"get id fib", 0, 0, sim::LineFault::Kind::Garble};
+    });
+    EXPECT_EQ(run.status, 23) << run.err;
+    EXPECT_NE(run.out.find("\"fib_id\":null"), std::string::npos) << run.out;
+}
+
 TEST_F(CliTest, InfoSaysHowLongTheBoardHasRunInDaysHoursMinutesAndSeconds) {
     // The board has run 3 days, 4 hours, 5 minutes and 6 seconds when it is asked.
     const auto running = [](VirtualBoardAccess& a) {

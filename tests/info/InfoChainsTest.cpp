@@ -235,6 +235,10 @@ TEST_F(InfoChainsTest, AValueDamagedOnTheLineIsNamedUnreadableNeverShown) {
         {"pid net1 ioctl get akm", true, "wlan.certification"},
         {"pid net0 ioctl get netmask", true, "ipv4.netmask"},
         {"pid net0 ioctl get ipaddr", true, "ipv4.address"},
+        {"pid net1 ioctl get mode", true, "wlan.mode"},
+        {"pid net0 ioctl get arp 0", true, "arp"},
+        {"pid net0 ioctl get ndc 0", true, "neighbours"},
+        {"send kofs head", false, "kofs_name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

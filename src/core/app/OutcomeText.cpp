@@ -1,6 +1,7 @@
 #include "app/OutcomeText.h"
 
 #include "info/FibId.h"
+#include "info/ValueForms.h"
 #include "link/Platform.h"
 #include "ui/MessageIds.h"
 
@@ -388,7 +389,8 @@ OutcomeText ConnectStatus(const ConnectResult& result, const std::string& port,
     if (result.code != ConnectOutcome::Identified) {
         return DescribeConnect(result, port).value_or(OutcomeText{});
     }
-    const FibInfo fib = DecodeFibId(fibId);
+    // A damaged FIB id tells no firmware: nothing is shown of it.
+    const FibInfo fib = IsFibId(fibId) ? DecodeFibId(fibId) : FibInfo{};
     std::string firmware;
     if (fib.version) {
         firmware = std::to_string(fib.version->major) + "." + std::to_string(fib.version->minor) +

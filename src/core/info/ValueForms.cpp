@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <tuple>
 
 #include "common/PrintableText.h"
 #include "settings/AddressText.h"
@@ -144,6 +145,21 @@ std::vector<std::string> UnreadableValues(const NetworkInfo& info) {
     if (!info.mode.empty() && !info.signal.empty() && !IsDecimal(info.signal)) {
         unreadable.push_back("wlan.signal");
     }
+    if (!info.mode.empty() && !IsWord(info.mode)) {
+        unreadable.push_back("wlan.mode");
+    }
+    if (info.ssid.size() > 32) {  // the longest SSID there is
+        unreadable.push_back("wlan.ssid");
+    }
+    for (const auto& [name, table, ipv6] :
+         {std::tuple{"arp", &info.arp, false}, std::tuple{"neighbours", &info.neighbours, true}}) {
+        const bool sound = std::all_of(table->begin(), table->end(), [ipv6](const std::string& l) {
+            return IsTableEntry(l, ipv6);
+        });
+        if (!sound) {
+            unreadable.push_back(name);
+        }
+    }
     // With the wireless LAN up, its security is named in words ("WPA2", "PSK", "CCMP").
     if (!info.mode.empty()) {
         for (const auto& [name, value] : {std::pair{"wlan.security", &info.security},
@@ -155,6 +171,58 @@ std::vector<std::string> UnreadableValues(const NetworkInfo& info) {
         }
     }
     return unreadable;
+}
+
+bool IsTableEntry(std::string_view line, bool ipv6) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t start = line.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    if (words.size() < 2 || !(ipv6 ? IsIpv6Text(words[0]) : IsDottedQuad(words[0])) ||
+        !IsMacAddress(words[1])) {
+        return false;
+    }
+    return std::all_of(words.begin() + 2, words.end(), IsWord);
+}
+
+NetworkInfo MarkUnreadable(NetworkInfo info, const std::vector<std::string>& unreadable,
+                           const std::string& mark) {
+    const std::pair<const char*, std::string*> texts[] = {
+        {"ipv4.address", &info.ipv4Address},
+        {"ipv4.netmask", &info.subnetMask},
+        {"ipv4.gateway", &info.gateway},
+        {"ipv4.dns", &info.nameServer},
+        {"ipv6.link_local", &info.linkLocal},
+        {"ipv6.global", &info.global},
+        {"ipv6.gateway", &info.gateway6},
+        {"conflict.mac", &info.conflictMac},
+        {"wlan.signal", &info.signal},
+        {"wlan.mode", &info.mode},
+        {"wlan.ssid", &info.ssid},
+        {"wlan.security", &info.security},
+        {"wlan.certification", &info.certification},
+        {"wlan.encryption", &info.encryption}};
+    const auto named = [&unreadable](const char* name) {
+        return std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end();
+    };
+    for (const auto& [name, text] : texts) {
+        if (named(name)) {
+            *text = mark;
+        }
+    }
+    for (const auto& [name, table] :
+         {std::pair{"arp", &info.arp}, std::pair{"neighbours", &info.neighbours}}) {
+        if (named(name)) {
+            *table = {mark};
+        }
+    }
+    return info;
 }
 
 }  // namespace varnow

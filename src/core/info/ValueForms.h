@@ -25,4 +25,12 @@ bool IsNameText(std::string_view text);
 std::vector<std::string> UnreadableValues(const ProductInfo& info);
 std::vector<std::string> UnreadableValues(const NetworkInfo& info);
 
+// The information as it is shown to people: each value named in `unreadable` replaced by
+// `mark` (a table that came damaged by one line of it), never what the line made of it.
+NetworkInfo MarkUnreadable(NetworkInfo info, const std::vector<std::string>& unreadable,
+                           const std::string& mark);
+// An ARP or neighbour table's line: an address (IPv4, or IPv6 for `ipv6`), a MAC address,
+// then words.
+bool IsTableEntry(std::string_view line, bool ipv6);
+
 }  // namespace varnow

@@ -1,6 +1,7 @@
 #include "session/BulkRead.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "base64/Base64Decoder.h"
@@ -57,6 +58,13 @@ Reply BulkRead::OnLine(const ReplyLine& line) {
 
 Bytes BulkRead::Decoded() const {
     return m_text.empty() ? Bytes{} : DecodeBase64(AsBytes(m_text));
+}
+
+bool BulkRead::WellFormed() const {
+    return std::all_of(m_text.begin(), m_text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '/' ||
+               c == '=' || c == '\r' || c == '\n';
+    });
 }
 
 void BulkRead::Wipe() {

@@ -47,6 +47,9 @@ public:
     // The reply's Base64 text decoded (after Read); empty when none came.
     Bytes Decoded() const;
     bool empty() const { return m_text.empty(); }
+    // Whether the text is Base64 and nothing else: a character outside its alphabet is a line
+    // damaged on its way, which the decoder would pass over.
+    bool WellFormed() const;
     // Lets go of what was read.
     void Wipe();
 

@@ -19,6 +19,9 @@ void ImageHeadRead::Start(Done done) {
                      switch (read.code) {
                          case BulkOutcome::Read: {
                              Bytes head = m_read.Decoded();
+                             if (!m_read.WellFormed()) {  // a line damaged on its way
+                                 return done({ReadOutcome::Damaged, "send kofs head"}, {});
+                             }
                              switch (ClassifyBoardHead(head)) {
                                  case BoardHead::None:
                                      return done({ReadOutcome::Read}, {});
