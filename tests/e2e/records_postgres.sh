@@ -11,27 +11,14 @@ sim=$2
 mkpkg=$3
 
 source "$(dirname "$0")/lib.sh"
-
-pgbin=$(ls -d /usr/lib/postgresql/*/bin 2> /dev/null | sort -V | tail -1)
-[ -x "$pgbin/initdb" ] || fail "PostgreSQL's server is not installed (apt-get install postgresql)"
-pg=$(mktemp -d)
+source "$(dirname "$0")/pg_lib.sh"
 port=5544
-# The server runs as an unprivileged user: "nobody" when the test runs as root.
-as_pg() {
-    if [ "$(id -u)" = 0 ]; then
-        (cd "$pg" && runuser -u nobody -- "$@")
-    else
-        (cd "$pg" && "$@")
-    fi
-}
 [ "$(id -u)" = 0 ] && chown nobody "$pg"
 start_pg() {
     as_pg "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
         -o "-k $pg -c listen_addresses= -p $port -c fsync=off" start > /dev/null ||
         fail "the server did not start: $(tail -5 "$pg/server.log")"
 }
-stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pg/data" -m fast -w stop > /dev/null 2>&1 || true; }
-trap 'stop_pg; rm -rf "$pg"; cleanup' EXIT
 as_pg "$pgbin/initdb" -D "$pg/data" -U varnow --auth=trust -E UTF8 --no-sync > /dev/null ||
     fail "initdb failed"
 start_pg

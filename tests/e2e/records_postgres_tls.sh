@@ -8,20 +8,8 @@ cli=$1
 sim=$2
 
 source "$(dirname "$0")/lib.sh"
-
-pgbin=$(ls -d /usr/lib/postgresql/*/bin 2> /dev/null | sort -V | tail -1)
-[ -x "$pgbin/initdb" ] || fail "PostgreSQL's server is not installed (apt-get install postgresql)"
-pg=$(mktemp -d)
+source "$(dirname "$0")/pg_lib.sh"
 port=5546
-as_pg() {
-    if [ "$(id -u)" = 0 ]; then
-        (cd "$pg" && runuser -u nobody -- "$@")
-    else
-        (cd "$pg" && "$@")
-    fi
-}
-stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pg/data" -m fast -w stop > /dev/null 2>&1 || true; }
-trap 'stop_pg; rm -rf "$pg"; cleanup' EXIT
 
 # A root of the test's own, the server's certificate signed by it for 127.0.0.1, and a second
 # root that signed nothing of this server's.
