@@ -8,15 +8,22 @@ sim=$2
 
 source "$(dirname "$0")/lib.sh"
 
-start_sim plain --fib "FIB-E2E" --mcu 00112233445566778899aabbccddeeff00112233
+start_sim plain --fib 0123456789abcdef0123456789abcdef --mcu 00112233445566778899aabbccddeeff00112233
+start_sim damaged --fib "FIB-E2E"
 start_sim locked --password "open sesame"
 
 "$cli" ports | grep -q "$VARNOW_SIM_PORTS/plain" || fail "ports does not list the simulated board"
 
 out=$("$cli" --port "$VARNOW_SIM_PORTS/plain" identify) || fail "identify exited with $?"
-grep -qx "fib id: FIB-E2E" <<<"$out" || fail "unexpected identity: $out"
+grep -qx "fib id: 0123456789abcdef0123456789abcdef" <<<"$out" || fail "unexpected identity: $out"
 grep -qx "mcu id: 00112233445566778899aabbccddeeff00112233" <<<"$out" || fail "no MCU id: $out"
 grep -qx "isp: no" <<<"$out" || fail "ISP flag: $out"
+
+# An FIB id that is not one (32 hexadecimal digits) is never shown as the board's.
+status=0
+out=$("$cli" --port "$VARNOW_SIM_PORTS/damaged" identify 2>&1) || status=$?
+[ "$status" -eq 23 ] || fail "a damaged FIB id exits with $status, not 23"
+grep -qx "fib id: (unreadable)" <<<"$out" || fail "the damaged FIB id was shown: $out"
 
 out=$(PASSWORD="open sesame" "$cli" --port "$VARNOW_SIM_PORTS/locked" --password-env PASSWORD identify) ||
     fail "login with the right password exited with $?"
@@ -35,4 +42,4 @@ status=0
 out=$("$cli" --simulate identify) || fail "--simulate identify exited with $?"
 grep -qx "port: simulated-board" <<<"$out" || fail "embedded board: $out"
 
-echo "cli identify: 5 passed, 0 failed"
+echo "cli identify: 6 passed, 0 failed"

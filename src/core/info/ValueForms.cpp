@@ -153,9 +153,9 @@ std::vector<std::string> UnreadableValues(const NetworkInfo& info) {
     }
     for (const auto& [name, table, ipv6] :
          {std::tuple{"arp", &info.arp, false}, std::tuple{"neighbours", &info.neighbours, true}}) {
-        const bool sound = std::all_of(table->begin(), table->end(), [ipv6](const std::string& l) {
-            return IsTableEntry(l, ipv6);
-        });
+        const bool v6 = ipv6;  // a structured binding cannot be captured everywhere yet
+        const bool sound = std::all_of(table->begin(), table->end(),
+                                       [v6](const std::string& l) { return IsTableEntry(l, v6); });
         if (!sound) {
             unreadable.push_back(name);
         }
