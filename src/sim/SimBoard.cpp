@@ -15,7 +15,11 @@ constexpr char kStx = '\x02';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::size_t kTestBlockSize = 512;
-constexpr std::uint64_t kRawIdleMs = 200;
+// Where the length of raw bytes is not known (no plausible header), they end where they stop
+// coming for this long: far above any pause of a busy sender.
+constexpr std::uint64_t kRawIdleMs = 2000;
+// How many such pauses a sender whose image is not whole yet is waited for.
+constexpr int kRawPatience = 15;
 constexpr std::uint64_t kUsbGoneAfterMs = 30;
 constexpr const char* kKofsCapacityKib = "3741";
 
@@ -199,20 +203,17 @@ void SimBoard::ReceiveData(std::uint8_t byte) {
             break;
         case Mode::TestBlock:
             m_raw.push_back(byte);
-            if (m_raw.size() == kTestBlockSize) {
+            // A firmware shorter than the test block is the whole block: its header tells.
+            if (m_raw.size() == std::min(kTestBlockSize, ExpectedRawLength().value_or(SIZE_MAX))) {
                 FinishTestBlock();
             }
             break;
-        case Mode::FirmwareImage: {
+        case Mode::FirmwareImage:
             m_raw.push_back(byte);
-            // The image's length stands in its header; without a plausible one, the end is
-            // where the bytes stop coming.
-            const std::size_t expected = m_raw.size() >= 8 ? ReadLe32(m_raw, 4) : 0;
-            if (expected >= 16 && m_raw.size() == expected) {
+            if (m_raw.size() == ExpectedRawLength()) {
                 FinishFirmwareImage();
             }
             break;
-        }
         case Mode::EnvironmentText:
         case Mode::CertificateText:
         case Mode::Commands:
@@ -220,15 +221,25 @@ void SimBoard::ReceiveData(std::uint8_t byte) {
     }
 }
 
-void SimBoard::WatchIdle(std::uint64_t idleMs) {
+std::optional<std::size_t> SimBoard::ExpectedRawLength() const {
+    // The image's length stands in its header; without a plausible one, the end is where the
+    // bytes stop coming.
+    const std::size_t expected = m_raw.size() >= 8 ? ReadLe32(m_raw, 4) : 0;
+    return expected >= 16 ? std::optional<std::size_t>(expected) : std::nullopt;
+}
+
+void SimBoard::WatchIdle(std::uint64_t idleMs, int patience) {
     const std::uint64_t generation = ++m_rawGeneration;
     const std::size_t size = m_raw.size();
-    m_scheduler.After(idleMs, [this, generation, size, idleMs] {
+    m_scheduler.After(idleMs, [this, generation, size, idleMs, patience] {
         if (generation != m_rawGeneration || m_mode == Mode::Commands) {
             return;
         }
         if (m_raw.size() != size) {
-            WatchIdle(idleMs);
+            WatchIdle(idleMs, kRawPatience);
+        } else if (m_raw.size() < ExpectedRawLength().value_or(0) && patience > 0) {
+            // A length known and not yet reached: the sender is only slow (for a while).
+            WatchIdle(idleMs, patience - 1);
         } else if (m_mode == Mode::TestBlock) {
             FinishTestBlock();
         } else if (m_mode == Mode::FirmwareImage) {
@@ -351,14 +362,14 @@ void SimBoard::HandleBootLoaderLine(const std::string& line) {
         m_raw.clear();
         m_mode = Mode::TestBlock;
         Send("201 send test block\r\n");
-        WatchIdle(kRawIdleMs);
+        WatchIdle(kRawIdleMs, kRawPatience);
     } else if (line == "uf 7b19" || line == "ef 3de4") {
         Send(m_faults.ispRefused ? "300 locked\r\n" : "200 ok\r\n");
     } else if (line == "pf 92a6") {
         m_raw.clear();
         m_mode = Mode::FirmwareImage;
         Send("201 send image\r\n");
-        WatchIdle(kRawIdleMs);
+        WatchIdle(kRawIdleMs, kRawPatience);
     } else if (line == "rs 10") {
         Send("r 10\r\n");
         Restart(false);

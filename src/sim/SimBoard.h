@@ -88,7 +88,9 @@ private:
     void FinishTestBlock();
     void FinishFirmwareImage();
     // Ends a raw transfer that has stopped arriving.
-    void WatchIdle(std::uint64_t idleMs);
+    void WatchIdle(std::uint64_t idleMs, int patience);
+    // The length of the firmware image being received, from its header, when it is plausible.
+    std::optional<std::size_t> ExpectedRawLength() const;
     void Restart(bool bootLoader);
     void SendBulk(ByteView bytes);
     void HandleBootLoaderLine(const std::string& line);
