@@ -15,7 +15,9 @@
 namespace varnow::cli {
 
 void CertMakeOptions::Define(CLI::App& command) {
-    command.add_option("--bits", m_bits, "the RSA key's length (default 1024)")
+    command
+        .add_option("--bits", m_bits,
+                    "the RSA key's length (default 2048; 1024 and 1536 are warned of as weak)")
         ->check(CLI::IsMember({1024, 1536, 2048}));
     command.add_option("--country", m_country, "the country code (default KR)");
     command.add_option("--state", m_state, "the state or province");

@@ -20,7 +20,7 @@ public:
                                        std::optional<OutcomeText>& refusal) const;
 
 private:
-    int m_bits = 1024;
+    int m_bits = 2048;
     std::optional<std::string> m_country, m_state, m_locality, m_organisation, m_unit, m_commonName,
         m_email;
 };

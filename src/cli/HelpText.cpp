@@ -82,7 +82,8 @@ const std::map<std::string, std::string>& Korean() {
          "보드의 설정 블록을 새 파일에 저장합니다(restore로 되돌립니다)"},
         {"show the certificate the board holds (its report, or --pem, or --der FILE)",
          "보드의 인증서를 보여 줍니다(보고서, --pem 또는 --der FILE)"},
-        {"the RSA key's length (default 1024)", "RSA 키 길이(기본값 1024)"},
+        {"the RSA key's length (default 2048; 1024 and 1536 are warned of as weak)",
+         "RSA 키 길이(기본값 2048; 1024와 1536은 약하다고 경고합니다)"},
         {"the board's network report: IPv4, IPv6, duplicate addresses, wireless LAN, the ARP "
          "and neighbour tables",
          "보드의 네트워크 보고서: IPv4, IPv6, 중복 주소, 무선 LAN, ARP 표와 이웃 표"},

@@ -139,10 +139,20 @@ TEST_F(CertificateTransferTest, TenStalledWritesAreWaitedOutTheEleventhEndsTheWr
     }
 }
 
+// One rule for a key made here and one imported: under 2048 bits it is written, and said to be
+// weak.
+TEST_F(CertificateTransferTest, AKeyUnder2048BitsIsWrittenAndWarnedOfAsWeak) {
+    const PrivateKey weak = testing::NewRsaKey(1024);
+    const IdentityResult imported =
+        Store(TlsIdentity{testing::NewCertificate(weak, {{"CN", "w"}}, 1893456000), weak});
+    EXPECT_EQ(imported.outcome.code, IdentityOutcome::Stored);
+    EXPECT_EQ(host.messageIds().front(), kMsgWeakKey);
+}
+
 TEST_F(CertificateTransferTest, AnIdentityThatCouldNotSignIsRefusedBeforeAnythingIsWritten) {
     const PrivateKey ec = testing::NewEcKey();
     const PrivateKey other = testing::NewRsaKey(2048);
-    const PrivateKey small = testing::NewRsaKey(1024);
+    const PrivateKey small = testing::NewRsaKey(512);
     const Certificate mine = testing::NewCertificate(*s_key, {{"CN", "board"}}, 1893456000);
     Bytes flipped = mine.Der();
     flipped[flipped.size() - 20] ^= 0x01;  // inside the signature
@@ -158,7 +168,7 @@ TEST_F(CertificateTransferTest, AnIdentityThatCouldNotSignIsRefusedBeforeAnythin
          {testing::NewCertificate(ec, {{"CN", "ec"}}, 1893456000), ec},
          IdentityOutcome::KeyNotRsa},
         {"another certificate's key", {mine, other}, IdentityOutcome::KeyMismatch},
-        {"a key of 1024 bits",
+        {"a key of 512 bits",
          {testing::NewCertificate(small, {{"CN", "s"}}, 1893456000), small},
          IdentityOutcome::KeyTooShort},
         {"a certificate with one byte flipped",

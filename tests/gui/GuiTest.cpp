@@ -300,8 +300,10 @@ private slots:
         m_watch.Start(20);
         m_watch.certAction = CDlgCert::Action::MakeSelfSigned;
         dialog->certificateButton()->click();  // 1024 bits and the dialog's defaults
-        WAIT_UNTIL(!m_watch.messages.isEmpty());
-        QCOMPARE(m_watch.messages, QStringList{"Succeeded in saving the certificate."});
+        WAIT_UNTIL(m_watch.messages.size() >= 2);
+        QCOMPARE(m_watch.messages.size(), 2);
+        QVERIFY(m_watch.messages.front().startsWith("An RSA key of 1024 bits is weak"));
+        QCOMPARE(m_watch.messages.back(), QString("Succeeded in saving the certificate."));
         WAIT_UNTIL(!dialog->writing());
         QCOMPARE(records.kept.size(), std::size_t{1});
         QCOMPARE(records.kept.front().operation, std::string("certificate"));

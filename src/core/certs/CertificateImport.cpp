@@ -154,7 +154,7 @@ ImportResult ImportCertificateFile(const std::filesystem::path& file, ImportQues
     if (!certificate->BelongsTo(*key)) {
         return Ended(ImportOutcome::KeyMismatch, keyFile);
     }
-    if (key->Bits() < kShortestImportedKeyBits) {
+    if (key->Bits() < kShortestKeyBits) {
         return Ended(ImportOutcome::KeyTooShort, keyFile, std::to_string(key->Bits()));
     }
     if (certificate->SelfSignatureSound() == false) {

@@ -39,7 +39,10 @@ enum class ImportOutcome {
 };
 
 // The shortest RSA key an imported identity may have.
-inline constexpr int kShortestImportedKeyBits = 2048;
+// One rule for a key made here and a key imported: under 1024 bits (below the board's own key
+// lengths) it is refused; under 2048 bits it is taken, and the user warned that it is weak.
+inline constexpr int kShortestKeyBits = 1024;
+inline constexpr int kStrongKeyBits = 2048;
 
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::Cancelled;

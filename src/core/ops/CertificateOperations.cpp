@@ -38,6 +38,12 @@ StoreIdentityOperation::StoreIdentityOperation(BoardContext& board, NewIdentity 
       m_read(board.link(), messenger()),
       m_write(board.link()) {}
 
+void StoreIdentityOperation::WarnOfWeakKey(int bits) {
+    if (bits < kStrongKeyBits) {
+        messenger().Show(kMsgWeakKey, MessageStyle::Warning, {std::to_string(bits)});
+    }
+}
+
 void StoreIdentityOperation::Begin() {
     if (!link().portOpen()) {
         messenger().Show(kMsgOpenComPort, MessageStyle::Warning);
@@ -56,17 +62,19 @@ void StoreIdentityOperation::Begin() {
             messenger().Show(kMsgKeyMismatch, MessageStyle::Warning);
             return Finish(IdentityOutcome::KeyMismatch);
         }
-        if (identity.key.Bits() < kShortestImportedKeyBits) {
+        if (identity.key.Bits() < kShortestKeyBits) {
             messenger().Show(kMsgKeyTooShort, MessageStyle::Warning,
                              {std::to_string(identity.key.Bits())});
             return Finish(IdentityOutcome::KeyTooShort);
         }
+        WarnOfWeakKey(identity.key.Bits());
         if (identity.certificate.SelfSignatureSound() == false) {
             messenger().Show(kMsgCertificateSignatureBad, MessageStyle::Warning);
             return Finish(IdentityOutcome::CertificateDamaged);
         }
         return ReadBlock();
     }
+    WarnOfWeakKey(std::get<NewIdentity>(m_source).bits);
     if (std::get<NewIdentity>(m_source).subject.commonName.empty()) {
         return ReadCommonName();
     }

@@ -50,7 +50,7 @@ enum class IdentityOutcome {
     DryRun,              // everything checked up to the first write; nothing written
     KeyNotRsa,           // nothing written
     KeyMismatch,         // the key is not the certificate's: nothing written
-    KeyTooShort,         // an imported key under 2048 bits: nothing written
+    KeyTooShort,         // an imported key under 1024 bits: nothing written
     CertificateDamaged,  // its own signature does not match it: nothing written
     NotPacked,           // a prime too long, or the block too large: nothing written
     KeyFailed,           // the library could not make a key or certificate: nothing written
@@ -96,6 +96,8 @@ public:
 private:
     void Begin() override;
     // The common name of a new identity, from the board's settings when none was given.
+    // A key under 2048 bits is taken, and said to be weak.
+    void WarnOfWeakKey(int bits);
     void ReadCommonName();
     void ReadBlock();
     void OnBlockRead(const Outcome<CertificateReadOutcome>& read, CertificateRecordStore records);

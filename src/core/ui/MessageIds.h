@@ -294,6 +294,7 @@ enum MessageId : int {
     kErrFirmwareNotTakenErased = 602,
     kErrPortVanishedInBootLoader = 603,
     kErrEraseUnanswered = 604,
+    kMsgWeakKey = 605,
 };
 
 }  // namespace varnow
