@@ -38,6 +38,21 @@ TEST(SettingsPlanTest, RowsGoToTheirBoardByMcuIdOrInOrderEachOnce) {
     EXPECT_FALSE(ordered->HasRowFor(kIdA));
 }
 
+TEST(SettingsPlanTest, KeyedRowsAreTheirBoardsAloneAndRowsWithAnEmptyIdAreFree) {
+    const std::string kIdC = "00000000000000000000000000000000000000cc";
+    std::string problem;
+    auto mixed = Parse("mcu_id,wlan.ssid\n,free-1\n" + kIdB + ",for-b\n,free-2\n", problem);
+    ASSERT_TRUE(mixed.has_value()) << problem;
+    EXPECT_EQ(mixed->RowFor(kIdB), (SettingPairs{{"wlan.ssid", "for-b"}})) << "its own first";
+    EXPECT_EQ(mixed->RowFor(kIdA), (SettingPairs{{"wlan.ssid", "free-1"}}));
+    EXPECT_EQ(mixed->RowFor(kIdC), (SettingPairs{{"wlan.ssid", "free-2"}}));
+    EXPECT_FALSE(mixed->HasRowFor(kIdB)) << "used, and never another's row";
+
+    auto onlyKeyed = Parse("mcu_id,wlan.ssid\n" + kIdB + ",for-b\n", problem);
+    ASSERT_TRUE(onlyKeyed.has_value()) << problem;
+    EXPECT_FALSE(onlyKeyed->HasRowFor(kIdA)) << "a keyed row is its board's alone";
+}
+
 TEST(SettingsPlanTest, ABoardWithoutAValidMcuIdDrawsNoRowKeyedOrNot) {
     std::string problem;
     auto ordered = Parse("wlan.ssid\nfirst\nsecond\n", problem);

@@ -167,9 +167,11 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             const std::string value = Trimmed(record.fields[i]);
             if (header[i] == "mcu_id") {
+                // An empty cell is a free row: any board without a row of its own takes it.
                 row.mcuId = LowerMcuId(value);
-                if (!IsMcuId(row.mcuId)) {
-                    problem = AtLine(record.line, "the MCU id is not 1 to 20 pairs of hexadecimal digits");
+                if (!row.mcuId.empty() && !IsMcuId(row.mcuId)) {
+                    problem = AtLine(record.line,
+                                     "the MCU id is not 1 to 20 pairs of hexadecimal digits");
                     return std::nullopt;
                 }
                 continue;
@@ -178,11 +180,7 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
                 row.pairs.emplace_back(header[i], value);
             }
         }
-        if (plan.m_byMcuId && row.mcuId.empty()) {
-            problem = AtLine(record.line, "no MCU id");
-            return std::nullopt;
-        }
-        if (plan.m_byMcuId && plan.Find(row.mcuId) != nullptr) {
+        if (!row.mcuId.empty() && plan.Keyed(row.mcuId) != nullptr) {
             problem = AtLine(record.line, "the MCU id " + row.mcuId + " has a row already");
             return std::nullopt;
         }
@@ -209,9 +207,21 @@ SettingsPlan::Row* SettingsPlan::Find(const std::string& mcuId) {
     if (!IsMcuId(mcuId)) {
         return nullptr;
     }
-    const std::string wanted = LowerMcuId(mcuId);
+    // Its own row first; else the next free one (a row keyed to a board is that board's alone).
+    if (Row* own = Keyed(LowerMcuId(mcuId))) {
+        return own;
+    }
     for (Row& row : m_rows) {
-        if (!row.used && (!m_byMcuId || row.mcuId == wanted)) {
+        if (!row.used && row.mcuId.empty()) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+SettingsPlan::Row* SettingsPlan::Keyed(const std::string& mcuId) {
+    for (Row& row : m_rows) {
+        if (!row.used && !row.mcuId.empty() && row.mcuId == mcuId) {
             return &row;
         }
     }

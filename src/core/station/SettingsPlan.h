@@ -46,7 +46,8 @@ public:
                                             bool everyCell = false,
                                             const DescribeRefusal& describe = {});
 
-    // Whether a row is left for the board with this MCU id (any row, without an mcu_id column).
+    // Whether a row is left for the board with this MCU id: its own (keyed by an mcu_id cell),
+    // else a free one (no mcu_id column, or an empty cell).
     bool HasRowFor(const std::string& mcuId);
     // The settings for the board with this MCU id, which is then used; nullopt when no row is
     // left for it.
@@ -61,7 +62,10 @@ public:
     SettingsPlan& operator=(SettingsPlan&&) = delete;
 
 private:
+    // The board's own row, else the next free one; none for a board without a valid id.
     Row* Find(const std::string& mcuId);
+    // The unused row keyed to this (lower-case) id.
+    Row* Keyed(const std::string& mcuId);
 
     bool m_byMcuId = false;
     std::vector<Row> m_rows;
