@@ -47,8 +47,10 @@ void ListRecords(CommandContext& context, const std::vector<ProductionRecord>& r
             context.output.Row("record", fields);
             continue;
         }
+        // The operation's own word, where it says more than the outcome.
         std::string line = r.time + "  " + (r.mcuId.empty() ? "-" : r.mcuId) + "  " + r.operation +
-                           "  " + r.outcome + " (" + r.result + ")";
+                           "  " + r.outcome +
+                           (r.result.empty() || r.result == r.outcome ? "" : " (" + r.result + ")");
         if (!r.package.empty()) {
             line += "  " + r.package;
         }

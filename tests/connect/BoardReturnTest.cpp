@@ -128,6 +128,24 @@ TEST_F(BootLoaderAmongBoardsTest, ANewPortIsTakenOnceTheOtherBoardIsBack) {
     EXPECT_TRUE(UpgradedWhileAnotherIsAway(1000));
 }
 
+// A password removed is no new password: what a failed removal says speaks of the board asking
+// for none, never of "the new password".
+TEST_F(BoardReturnTest, AFailedPasswordRemovalNeverSpeaksOfANewPassword) {
+    for (const PasswordOutcome outcome : {PasswordOutcome::NotBack,
+                                          PasswordOutcome::ReconnectFailed,
+                                          PasswordOutcome::NeitherTaken,
+                                          PasswordOutcome::OldStillTaken}) {
+        PasswordResult result;
+        result.outcome.code = outcome;
+        const std::string removal =
+            strings.Text(DescribePassword(result, true)->stringId, Language::English);
+        const std::string change =
+            strings.Text(DescribePassword(result, false)->stringId, Language::English);
+        EXPECT_EQ(removal.find("new password"), std::string::npos) << removal;
+        EXPECT_NE(removal, change);
+    }
+}
+
 PortInfo Usb(std::string name, std::string serial, std::string path) {
     PortInfo port;
     port.name = std::move(name);

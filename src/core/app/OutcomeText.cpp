@@ -267,11 +267,12 @@ std::optional<OutcomeText> DescribePassword(const PasswordResult& result, bool d
         case PasswordOutcome::OldStillTaken:
             return OutcomeText{deleting ? kCliPasswordStillAsked : kErrOldPasswordTaken, {}};
         case PasswordOutcome::NeitherTaken:
-            return OutcomeText{kErrNeitherPasswordTaken, {}};
+            return OutcomeText{deleting ? kErrDeletedNeitherTaken : kErrNeitherPasswordTaken, {}};
         case PasswordOutcome::NotBack:
-            return OutcomeText{kErrPasswordNotBack, {}};
+            return OutcomeText{deleting ? kErrDeletedNotBack : kErrPasswordNotBack, {}};
         case PasswordOutcome::ReconnectFailed:
-            return OutcomeText{kErrPasswordReconnectFailed, {}};
+            return OutcomeText{deleting ? kErrDeletedReconnectFailed : kErrPasswordReconnectFailed,
+                               {}};
         case PasswordOutcome::OtherBoard:
             return OtherBoardBack(result.restart);
         case PasswordOutcome::TimedOut:

@@ -295,6 +295,9 @@ enum MessageId : int {
     kErrPortVanishedInBootLoader = 603,
     kErrEraseUnanswered = 604,
     kMsgWeakKey = 605,
+    kErrDeletedNotBack = 606,
+    kErrDeletedReconnectFailed = 607,
+    kErrDeletedNeitherTaken = 608,
 };
 
 }  // namespace varnow
