@@ -27,8 +27,13 @@ import json, sys
 result = [json.loads(line) for line in open(sys.argv[1]) if '"result"' in line][-1]
 assert "CN=bench.example" in result["subject"] and "O=Line 3" in result["subject"], result
 assert result["subject"] == result["issuer"], result
-assert result["key_bits"] == 1024, result
+assert result["key_bits"] == 2048, result
 PY
+# The board's shorter key lengths are made, and said to be weak.
+run cert make --bits 1024 --cn bench.example > /dev/null 2> "$work/weak.err" ||
+    fail "cert make --bits 1024 exited with $?: $(cat "$work/weak.err")"
+grep -q "^warning: An RSA key of 1024 bits is weak" "$work/weak.err" ||
+    fail "a 1024-bit key was not warned of: $(cat "$work/weak.err")"
 
 openssl req -x509 -newkey rsa:2048 -nodes -subj "/C=DE/O=Vendor CA test/CN=gateway" -days 30 \
     -keyout "$work/key.pem" -out "$work/cert.pem" 2> /dev/null
@@ -49,4 +54,4 @@ run cert show > "$work/after.out" 2>&1 || fail "cert show after the restart: $(c
 grep -q "commonName *= gateway" "$work/after.out" ||
     fail "the certificate did not survive a restart: $(cat "$work/after.out")"
 
-echo "cli certs: 6 passed, 0 failed"
+echo "cli certs: 7 passed, 0 failed"
