@@ -5,6 +5,7 @@
 
 #include "app/OutcomeNames.h"
 #include "info/DurationText.h"
+#include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
 
 namespace varnow::cli {
@@ -13,8 +14,7 @@ namespace {
 CliOutput::Fields ProductFields(CommandContext& context, const ProductInfoResult& result) {
     const ProductInfo& info = result.info;
     const auto unreadable = [&](const char* name) {
-        return std::find(result.unreadable.begin(), result.unreadable.end(), name) !=
-               result.unreadable.end();
+        return NamedUnreadable(result.unreadable, name);
     };
     // A value that came damaged is not passed on as if the board had said it.
     const QJsonValue missing =

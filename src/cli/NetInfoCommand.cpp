@@ -24,9 +24,7 @@ QJsonObject NetworkObject(const NetworkInfoResult& result, const NetworkReports&
     const NetworkInfo& info = result.info;
     // A value that came damaged is null, never what the line made of it.
     const auto value = [&](const char* name, QJsonValue given) {
-        const bool unreadable = std::find(result.unreadable.begin(), result.unreadable.end(),
-                                          name) != result.unreadable.end();
-        return unreadable ? QJsonValue(QJsonValue::Null) : given;
+        return NamedUnreadable(result.unreadable, name) ? QJsonValue(QJsonValue::Null) : given;
     };
     return QJsonObject{
         {"ipv4", QJsonObject{{"address", value("ipv4.address", Json(info.ipv4Address))},

@@ -1,8 +1,7 @@
 #include "info/ProductInfo.h"
 
-#include <algorithm>
-
 #include "info/DurationText.h"
+#include "info/ValueForms.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -17,9 +16,7 @@ std::vector<std::string> ProductInfoLines(const ProductInfo& info,
     auto label = [&](int id) { return strings.Text(id, language); };
     // A value that came damaged is not shown as if the board had said it.
     const auto shown = [&](const char* name, const std::string& value) {
-        const bool damaged =
-            std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end();
-        return damaged ? label(kTextUnreadable) : value;
+        return NamedUnreadable(unreadable, name) ? label(kTextUnreadable) : value;
     };
     std::string uptime;
     if (!info.uptimeReply.empty()) {

@@ -191,6 +191,10 @@ bool IsTableEntry(std::string_view line, bool ipv6) {
     return std::all_of(words.begin() + 2, words.end(), IsWord);
 }
 
+bool NamedUnreadable(const std::vector<std::string>& unreadable, std::string_view name) {
+    return std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end();
+}
+
 NetworkInfo MarkUnreadable(NetworkInfo info, const std::vector<std::string>& unreadable,
                            const std::string& mark) {
     const std::pair<const char*, std::string*> texts[] = {
@@ -208,17 +212,14 @@ NetworkInfo MarkUnreadable(NetworkInfo info, const std::vector<std::string>& unr
         {"wlan.security", &info.security},
         {"wlan.certification", &info.certification},
         {"wlan.encryption", &info.encryption}};
-    const auto named = [&unreadable](const char* name) {
-        return std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end();
-    };
     for (const auto& [name, text] : texts) {
-        if (named(name)) {
+        if (NamedUnreadable(unreadable, name)) {
             *text = mark;
         }
     }
     for (const auto& [name, table] :
          {std::pair{"arp", &info.arp}, std::pair{"neighbours", &info.neighbours}}) {
-        if (named(name)) {
+        if (NamedUnreadable(unreadable, name)) {
             *table = {mark};
         }
     }

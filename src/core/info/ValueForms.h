@@ -25,6 +25,9 @@ bool IsNameText(std::string_view text);
 std::vector<std::string> UnreadableValues(const ProductInfo& info);
 std::vector<std::string> UnreadableValues(const NetworkInfo& info);
 
+// Whether `name` is among the values UnreadableValues named.
+bool NamedUnreadable(const std::vector<std::string>& unreadable, std::string_view name);
+
 // The information as it is shown to people: each value named in `unreadable` replaced by
 // `mark` (a table that came damaged by one line of it), never what the line made of it.
 NetworkInfo MarkUnreadable(NetworkInfo info, const std::vector<std::string>& unreadable,
