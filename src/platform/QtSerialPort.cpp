@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -20,6 +23,19 @@ namespace {
 
 constexpr int kWriteWaitMs = 1000;
 constexpr int kLineCheckMs = 200;
+
+// The ports this program holds, over all its threads (a station writes each board from a
+// thread of its own). Opening, closing and probing take turns: a probe opens a port for a
+// moment, and Qt's lock file would make another thread's open of that port fail meanwhile.
+std::mutex& PortsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<QString>& PortsHeldHere() {
+    static std::set<QString> held;
+    return held;
+}
 
 int ErrorCode(QSerialPort::SerialPortError error) {
     switch (error) {
@@ -142,12 +158,17 @@ void QtSerialPort::Lose() {
     }
 }
 
+QtSerialPort::~QtSerialPort() {
+    Close();
+}
+
 int QtSerialPort::Open(const std::string& name) {
     if (m_port.isOpen()) {
         return kSerialAlreadyOpen;
     }
     m_lastError.clear();
     const QString location = PortToOpen(QString::fromStdString(name));
+    const std::lock_guard turn(PortsMutex());
     m_port.setPortName(location);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_lastError = m_port.errorString().toStdString();
@@ -161,6 +182,8 @@ int QtSerialPort::Open(const std::string& name) {
         return kSerialNotATerminal;
     }
     m_name = name;
+    m_location = location;
+    PortsHeldHere().insert(location);
     m_lineCheck.start();
     return kSerialOk;
 }
@@ -235,13 +258,15 @@ std::size_t QtSerialPort::Write(ByteView bytes) {
 
 void QtSerialPort::Close() {
     m_lineCheck.stop();
+    const std::lock_guard turn(PortsMutex());
     if (m_port.isOpen()) {
         m_port.close();
     }
+    PortsHeldHere().erase(std::exchange(m_location, QString()));
     m_name.clear();
 }
 
-PortProbe ProbeSerialPort(const std::string& name, bool heldHere) {
+PortProbe ProbeSerialPort(const std::string& name) {
     const QString portName = PortToOpen(QString::fromStdString(name));
 #ifdef Q_OS_WIN
     const bool present = std::any_of(
@@ -253,7 +278,8 @@ PortProbe ProbeSerialPort(const std::string& name, bool heldHere) {
     if (!present) {
         return PortProbe::Absent;
     }
-    if (heldHere) {
+    const std::lock_guard turn(PortsMutex());
+    if (PortsHeldHere().count(portName) != 0) {
         return PortProbe::InUse;
     }
     QSerialPort probe;

@@ -15,6 +15,7 @@ namespace varnow::platform {
 class QtSerialPort : public QObject, public SerialPort {
 public:
     QtSerialPort();
+    ~QtSerialPort() override;
 
     // `arrived`: bytes have arrived; `failed`: the open port failed for good (its device
     // went while it was held). Both are told from the loop, after the call that noticed.
@@ -42,13 +43,14 @@ private:
     QSerialPort m_port;
     QTimer m_lineCheck;
     std::string m_name;
+    QString m_location;  // what was opened, as the ports held here know it
     std::string m_lastError;
     std::function<void()> m_notify;
     std::function<void()> m_failed;
 };
 
 // Probes a port by name without keeping it: absent when its device is gone, in use when
-// someone holds it (`heldHere`: this program does), else free.
-PortProbe ProbeSerialPort(const std::string& name, bool heldHere);
+// someone holds it (this program too, from any of its threads), else free.
+PortProbe ProbeSerialPort(const std::string& name);
 
 }  // namespace varnow::platform

@@ -9,9 +9,7 @@ namespace {
 class SerialLine : public BoardLine {
 public:
     SerialPort& Port() override { return m_port; }
-    PortProbe Probe(const std::string& name) override {
-        return ProbeSerialPort(name, m_port.IsOpen() && m_port.name() == name);
-    }
+    PortProbe Probe(const std::string& name) override { return ProbeSerialPort(name); }
     std::vector<PortInfo> ListPorts() override { return DiscoverBoardPorts(); }
     void SetNotifiers(Notifiers notifiers) override {
         m_port.SetNotifiers(std::move(notifiers.arrived), std::move(notifiers.portFailed));

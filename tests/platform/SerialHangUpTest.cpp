@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
 
 #include "QtSerialPort.h"
 
@@ -84,6 +86,37 @@ TEST(SerialHangUpTest, ALineThatHangsUpIsALostPortAtOnce) {
         EXPECT_TRUE(RunUntil([&] { return failed; }));
         EXPECT_FALSE(port.IsOpen());
     }
+}
+
+// A station writes each board from a thread of its own while other jobs probe the ports for
+// their boards: a probe must never make a job's own open of its port fail.
+TEST(SerialHangUpTest, ProbesFromOtherThreadsNeverMakeAnOpenFail) {
+    App();
+    PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.name().empty());
+    constexpr int kOpens = 400;
+    std::atomic<int> failedOpens = 0;
+    std::atomic<bool> opening = true;
+    QThread* opener = QThread::create([&] {
+        for (int i = 0; i < kOpens; ++i) {
+            QtSerialPort port;
+            if (port.Open(terminal.name()) != kSerialOk) {
+                ++failedOpens;
+            }
+            port.Close();
+        }
+        opening = false;
+    });
+    opener->start();
+    int probes = 0;
+    while (opening) {
+        const PortProbe probe = ProbeSerialPort(terminal.name());
+        EXPECT_TRUE(probe == PortProbe::Free || probe == PortProbe::InUse);
+        ++probes;
+    }
+    opener->wait();
+    delete opener;
+    EXPECT_EQ(failedOpens, 0) << "after " << probes << " probes";
 }
 
 }  // namespace
