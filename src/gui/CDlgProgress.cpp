@@ -1,5 +1,6 @@
 #include "CDlgProgress.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -36,13 +37,18 @@ void CDlgProgress::SetCurrent(int current) {
     repaint();  // at once: the upload sends its blocks without returning to the loop
 }
 
+// The operation it shows closes it: no key or close box hides a write that goes on.
 void CDlgProgress::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Escape) {
-        done(2);
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CDlgProgress::closeEvent(QCloseEvent* event) {
+    event->ignore();
 }
 
 void CDlgProgress::paintEvent(QPaintEvent*) {

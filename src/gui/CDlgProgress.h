@@ -27,10 +27,11 @@ public:
     int frame() const { return m_frame; }
     ProgressMode mode() const { return m_mode; }
 
-    void reject() override { done(2); }
+    void reject() override {}  // only the operation it shows closes it
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -97,7 +97,7 @@ void CVarnoWDlg::ShutDown() {
         return;
     }
     m_shutDown = true;
-    m_session->Abort();  // the port closed, the progress dialog too
+    m_session->Abort(StoppedFrom::Desktop);  // the port closed, the progress dialog too
     m_messages.Clear();
     FirmwareWindowClosed();
     if (m_settingsDialog) {
@@ -130,9 +130,9 @@ void CVarnoWDlg::BuildMenus() {
 }
 
 void CVarnoWDlg::UpdateMenus() {
-    const bool open = m_session && m_session->portOpen();
-    m_productInfo->setEnabled(open);
-    m_networkInfo->setEnabled(open);
+    const bool ready = m_session && m_session->portOpen() && !m_session->busy();
+    m_productInfo->setEnabled(ready);
+    m_networkInfo->setEnabled(ready);
     m_korean->setChecked(m_language == kLanguageKorean);
     m_english->setChecked(m_language == kLanguageEnglish);
 }
@@ -262,9 +262,7 @@ void CVarnoWDlg::ShowRecordsNote(const OutcomeText& note) {
 
 void CVarnoWDlg::Ended() {
     ++m_operationsEnded;
-    if (m_session->portOpen() != m_disconnect->isEnabled()) {
-        ShowConnected(m_session->portOpen());
-    }
+    ShowConnected(m_session->portOpen());
 }
 
 void CVarnoWDlg::PresentEnd(const Operation& operation, const std::optional<OutcomeText>& failure) {
@@ -304,8 +302,33 @@ void CVarnoWDlg::BoardPortLost() {
 }
 
 void CVarnoWDlg::Disconnect() {
-    m_session->Disconnect();
-    ShowStatus(OutcomeText{kStatusDisconnected, {}});
+    const Operation* running = m_session->running();
+    if (running == nullptr || !WritesBoard(*running)) {
+        return Stop();
+    }
+    // A write stopped half-way may leave the board with part of it: asked first.
+    m_messages.Show(kMsgAskStopWrite, MessageStyle::Question, {},
+                    [this, running](MessageResult answer) {
+                        if (answer == MessageResult::Yes) {
+                            Stop(m_session->running() == running ? running : nullptr);
+                        }
+                    });
+}
+
+void CVarnoWDlg::Stop(const Operation* write) {
+    const int stopped = write != nullptr ? InterruptedText(*write, StoppedFrom::Desktop) : 0;
+    if (m_session->busy()) {
+        m_session->Abort(StoppedFrom::Desktop);
+        m_writing.reset();
+        FirmwareWindowClosed();
+    } else {
+        m_session->Disconnect();
+    }
+    if (stopped == 0) {
+        return ShowStatus(OutcomeText{kStatusDisconnected, {}});
+    }
+    ShowStatus(OutcomeText{stopped, {}});
+    m_messages.Show(stopped, MessageStyle::Warning);
 }
 
 void CVarnoWDlg::Settings() {
@@ -391,9 +414,11 @@ void CVarnoWDlg::Upload() {
     const std::string package = m_fileList->package().packagePath().string();
     m_writing = m_session->Start<WritePackageOperation>(
         [this, package](const WritePackageOperation& write) {
-            // The firmware window shows a transfer under way: with the operation ended it
-            // waits for nothing, and the end is told by the status line and the messages.
-            FirmwareWindowClosed();
+            // A firmware window still open shows how the firmware failed, and owns what is
+            // told of it, until its user closes it; nothing runs behind it any more.
+            if (m_firmwareDialog) {
+                m_firmwareDialog->setEnabled(true);
+            }
             Ended();
             const WriteResult& result = write.result();
             ShowStatus(WriteStatus(result, m_session->session().portName, package));
@@ -404,6 +429,9 @@ void CVarnoWDlg::Upload() {
 }
 
 void CVarnoWDlg::OpenPackage() {
+    if (m_session->busy()) {
+        return;  // the package being written stays
+    }
     const QString chosen =
         QFileDialog::getOpenFileName(this, m_ui(kTextOpenQvk), m_lastFolder, m_ui(kTextQvkFilter));
     if (chosen.isEmpty()) {
@@ -473,6 +501,9 @@ void CVarnoWDlg::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CVarnoWDlg::dropEvent(QDropEvent* event) {
+    if (m_session->busy()) {
+        return event->ignore();  // the package being written stays
+    }
     if (const auto name = DroppedPackage(LocalFiles(event->mimeData()))) {
         m_fileList->SetPackagePath(QString::fromStdString(*name));
         event->acceptProposedAction();
@@ -493,12 +524,6 @@ void CVarnoWDlg::ProgressShown(const ProgressState& state) {
     delete m_progress;
     m_progress = new CDlgProgress(OperationOwner(), state.mode, m_ui);
     m_progress->SetTextAndBar(ShownText(state.text), state.showBar);
-    // Closed by its user, the operation goes on without it.
-    connect(m_progress, &QDialog::finished, this, [this] {
-        m_session->ProgressClosedByUser();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    });
     m_progress->open();
 }
 
@@ -563,11 +588,20 @@ void CVarnoWDlg::FirmwareWindowClosed() {
 }
 
 void CVarnoWDlg::ShowConnected(bool connected) {
-    m_connect->setEnabled(!connected);
-    m_ports->setEnabled(!connected);
-    m_disconnect->setEnabled(connected);
-    m_settings->setEnabled(connected);
-    m_upload->setEnabled(connected);
+    m_connected = connected;
+    UpdateControls();
+}
+
+// While an operation runs nothing starts another, and the package stays the one it writes;
+// Disconnect stays, to stop it.
+void CVarnoWDlg::UpdateControls() {
+    const bool busy = m_session && m_session->busy();
+    m_connect->setEnabled(!m_connected && !busy);
+    m_ports->setEnabled(!m_connected && !busy);
+    m_disconnect->setEnabled(m_connected || busy);
+    m_settings->setEnabled(m_connected && !busy);
+    m_upload->setEnabled(m_connected && !busy);
+    m_fileList->setEnabled(!busy);
     UpdateMenus();
 }
 

@@ -77,6 +77,7 @@ public:
     // SessionListener
     void SessionConnectEnded(const ConnectOperation& connect) override;
     void BoardPortLost() override;
+    void SessionBusyChanged() override { UpdateControls(); }
 
     // ResultView: the status line, and an operation's end (its messages one after the other,
     // or, when it failed without a word, what failed: one message, never more).
@@ -134,6 +135,10 @@ private:
     void BuildControls();
     void LayOut();
     void UpdateMenus();
+    void UpdateControls();
+    // Closes the port, stopping what runs on it; a write stopped so (`write`) is told with
+    // what the board may hold.
+    void Stop(const Operation* write = nullptr);
     void RefillPortList();
     // What closing the window does before it goes: the port closed, dialogs gone, the
     // language stored.
@@ -178,6 +183,7 @@ private:
     CWndFileList* m_fileList = nullptr;
     QLabel* m_status = nullptr;
     QString m_recordsNote;  // told with the next status
+    bool m_connected = false;
     bool m_shutDown = false;
     int m_operationsEnded = 0;
     QPointer<CDlgProgress> m_progress;

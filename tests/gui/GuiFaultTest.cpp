@@ -167,11 +167,14 @@ private:
                                   dialog->certificatesLoaded());
         // A modal window up is one more step of the action (a password to type), unless it
         // is where the action ended (the Settings dialog, an information window).
+        // A firmware window left open shows how the firmware failed, enabled.
+        const CDlgFWUpgrade* firmware = window.firmwareDialog();
         const QWidget* modal = QApplication::activeModalWidget();
-        const bool noQuestion = modal == nullptr || modal == dialog || modal == window.infoDialog();
+        const bool noQuestion = modal == nullptr || modal == dialog ||
+                                modal == window.infoDialog() || modal == firmware;
         return !window.busy() && window.progressDialog() == nullptr &&
-               window.firmwareDialog() == nullptr && window.messages().idle() && dialogIdle &&
-               noQuestion;
+               (firmware == nullptr || firmware->isEnabled()) && window.messages().idle() &&
+               dialogIdle && noQuestion;
     }
 
     // How a run ended: the status line, the commands the board answered during the action.
@@ -226,6 +229,9 @@ private:
         WAIT_UNTIL(Settled(*world));
         if (world->window->infoDialog() != nullptr) {
             world->window->infoDialog()->close();
+        }
+        if (world->window->firmwareDialog() != nullptr) {
+            world->window->firmwareDialog()->close();
         }
         ran.messages = m_watch.messages;
         for (std::size_t i = answered; i < board.answers().size(); ++i) {

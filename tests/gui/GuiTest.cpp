@@ -504,12 +504,19 @@ private slots:
         QCOMPARE(PixelAt(dialog, 30, 69), QColor(0x82, 0x82, 0x82));
     }
 
-    void progressDialogClosesOnEnterAndEscape() {
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-            CDlgProgress dialog(nullptr, ProgressMode::Password, m_ui);
-            WhenModal([&] { QTest::keyClick(&dialog, key); });
-            QCOMPARE(dialog.exec(), 2);
+    // A progress hides nothing that goes on: no key and no close box close it.
+    void progressDialogStaysOnEnterEscapeAndItsCloseBox() {
+        CDlgProgress dialog(nullptr, ProgressMode::Upload, m_ui);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(&dialog, key);
         }
+        QVERIFY(!dialog.close());
+        QVERIFY(dialog.isVisible());
+        dialog.Cancel();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), 2);
     }
 
     void mainWindowSwitchesArrangementsAndMenusWithTheConnection() {
@@ -787,6 +794,81 @@ private slots:
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(stored.data()),
                             static_cast<int>(stored.size())),
                  expected);
+    }
+
+    // A firmware that fails leaves its window, enabled, with its last status; the failure is
+    // told over it, and the window goes when its user closes it.
+    void aFailedFirmwareKeepsItsWindowWithItsStatusUntilItsUserClosesIt() {
+        platform::LanguageStore store;
+        auto window = ConnectedWindow(store);
+        board().faults().ispRefused = true;
+        window->fileList()->SetPackagePath(VARNOW_SAMPLES_DIR "/firmware.qvk");
+        m_watch.Start(20);
+        window->Upload();
+        WAIT_UNTIL(!window->busy() && window->messages().idle() && !m_watch.messages.isEmpty());
+        m_watch.Stop();
+        QVERIFY2(m_watch.messages.contains("Has failed to change the firmware."),
+                 qPrintable(m_watch.messages.join(" / ")));
+        CDlgFWUpgrade* firmware = window->firmwareDialog();
+        QVERIFY(firmware != nullptr);
+        QVERIFY(firmware->isVisible());
+        QVERIFY(firmware->isEnabled());
+        QVERIFY(!firmware->state().status.empty());
+        firmware->close();
+        WAIT_UNTIL(window->firmwareDialog() == nullptr);
+    }
+
+    // While a write runs nothing starts another; Disconnect asks first, and a write stopped so
+    // is told, and recorded, with what the board may hold.
+    void disconnectDuringAWriteAsksFirstAndSaysWhatTheBoardMayHold() {
+        platform::LanguageStore store;
+        auto window = ConnectedWindow(store);
+        KeptRecords records;
+        window->SetRecorder(&records);
+        // The image is on the board, and the write waits for its hash while the person acts.
+        QtVirtualPlatform* board = m_board;
+        bool held = false;
+        board->port().SetWriteTap([board, &held](ByteView bytes) {
+            if (!held && AsText(bytes).starts_with("get id kofs hash")) {
+                held = true;
+                board->Hold(true);
+            }
+        });
+        window->fileList()->SetPackagePath(VARNOW_SAMPLES_DIR "/image.qvk");
+        window->Upload();
+        WAIT_UNTIL(held);
+        QVERIFY(window->busy());
+        QVERIFY(!window->uploadButton()->isEnabled());
+        QVERIFY(!window->settingsButton()->isEnabled());
+        QVERIFY(!window->fileList()->isEnabled());
+        QVERIFY(window->disconnectButton()->isEnabled());
+
+        m_watch.answer = static_cast<int>(MessageResult::No);
+        m_watch.Start(20);
+        window->disconnectButton()->click();
+        WAIT_UNTIL(m_watch.messages.size() == 1);
+        QVERIFY(m_watch.messages.front().startsWith("The product is being written."));
+        QVERIFY(window->busy());  // not stopped
+
+        m_watch.Clear();
+        m_watch.answer = static_cast<int>(MessageResult::Yes);
+        window->disconnectButton()->click();
+        WAIT_UNTIL(m_watch.messages.size() == 2);
+        m_watch.Stop();
+        const QString stopped =
+            "You stopped the write and the port was closed. The product may hold a partial "
+            "image: connect again and write the package again.";
+        // (the message is wrapped where the line is full, words or not)
+        QCOMPARE(QString(m_watch.messages.back()).remove(' '), QString(stopped).remove(' '));
+        QCOMPARE(window->statusLine()->toolTip().contains("You stopped the write"), true);
+        QVERIFY(!window->busy());
+        QVERIFY(!window->session().portOpen());
+        QVERIFY(window->connectButton()->isEnabled());
+        QCOMPARE(records.kept.size(), std::size_t{1});
+        QCOMPARE(records.kept.front().result, std::string("interrupted"));
+        QCOMPARE(QString::fromStdString(records.kept.front().error), stopped);
+        board->port().SetWriteTap({});
+        board->Hold(false);
     }
 
     void twoWindowsUploadingTwoCombinedPackagesAtOnceEachFlashTheirOwnFirmware() {

@@ -11,10 +11,19 @@ QtVirtualPlatform::QtVirtualPlatform(std::filesystem::path appData, sim::BoardCo
     m_drive.setInterval(0);
     connect(&m_drive, &QTimer::timeout, this, [this] { Drive(); });
     m_loop.SetWakeup([this] {
-        if (!m_drive.isActive()) {
+        if (!m_held && !m_drive.isActive()) {
             m_drive.start();
         }
     });
+}
+
+void QtVirtualPlatform::Hold(bool held) {
+    m_held = held;
+    if (held) {
+        m_drive.stop();
+    } else {
+        m_drive.start();
+    }
 }
 
 void QtVirtualPlatform::Drive() {

@@ -24,6 +24,9 @@ public:
     sim::SimBoard& board() { return m_board; }
     sim::SimulatedPort& port() { return m_port; }
     sim::VirtualEventLoop& loop() { return m_loop; }
+    // Held, the virtual clock stands still: what waits on the board waits while the test
+    // does what a person would do meanwhile.
+    void Hold(bool held);
 
     void SetListener(PlatformListener* listener) override { m_virtual.SetListener(listener); }
     SerialPort& Port() override { return m_virtual.Port(); }
@@ -55,6 +58,7 @@ private:
     sim::SimulatedPort m_port;
     sim::VirtualPlatform m_virtual;
     QTimer m_drive;  // runs the next virtual event whenever Qt's loop is idle
+    bool m_held = false;
 };
 
 }  // namespace varnow::testing

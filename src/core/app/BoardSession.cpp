@@ -70,8 +70,16 @@ bool BoardSession::Run(std::shared_ptr<Operation> operation, std::function<void(
         if (ended) {
             ended();
         }
+        BusyChanged();
     });
+    BusyChanged();
     return true;
+}
+
+void BoardSession::BusyChanged() {
+    if (m_listener) {
+        m_listener->SessionBusyChanged();
+    }
 }
 
 void BoardSession::RecordWrite(const Operation& operation) {
@@ -86,13 +94,13 @@ void BoardSession::RecordWrite(const Operation& operation) {
     }
 }
 
-void BoardSession::Abort() {
+void BoardSession::Abort(StoppedFrom from) {
     m_link.Quiet();
     m_return.Stop();
     if (m_running && m_recorder != nullptr) {
         // A write stopped by its user is on record as such, with what the board may hold.
-        if (auto record =
-                RecordOfInterruptedWrite(*m_running, m_link.session(), m_strings, m_language)) {
+        if (auto record = RecordOfInterruptedWrite(*m_running, m_link.session(), m_strings,
+                                                   m_language, from)) {
             record->usbSerial = ListedPort(record->port, m_platform.ListPorts()).usbSerial;
             m_recorder->Record(std::move(*record));
         }
@@ -109,6 +117,7 @@ void BoardSession::Abort() {
     }
     m_link.progress().Close();
     m_link.Disconnect();
+    BusyChanged();
 }
 
 void BoardSession::OnDeviceArrival() {
@@ -144,7 +153,9 @@ void BoardSession::ConnectAgain() {
             m_connecting.reset();
         }
         OnConnectEnded(*connect, forReturn);
+        BusyChanged();
     });
+    BusyChanged();
 }
 
 void BoardSession::OnConnectEnded(const ConnectOperation& connect, bool forReturn) {

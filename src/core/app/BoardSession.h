@@ -8,6 +8,7 @@
 
 #include "app/BoardReturn.h"
 #include "app/PortCheck.h"
+#include "app/WriteRecords.h"
 #include "link/Platform.h"
 #include "ops/BoardContext.h"
 #include "ops/ConnectOperation.h"
@@ -34,6 +35,8 @@ public:
     virtual void SessionConnectEnded(const ConnectOperation& connect) = 0;
     // The board's port vanished while it was open.
     virtual void BoardPortLost() = 0;
+    // An operation (or the session's own connect) began or ended: what may be started changed.
+    virtual void SessionBusyChanged() {}
 };
 
 // One front end's session with a board: the link to it, the one operation running on it, and
@@ -79,8 +82,9 @@ public:
     // Controls to the disconnected look and the port closed.
     void Disconnect();
     // The front end gives up on what is under way (its user interrupted it): nothing more is
-    // written, the port is closed, and no end is heard of the operation.
-    void Abort();
+    // written, the port is closed, and no end is heard of the operation. A write stopped so is
+    // recorded with the text of the front end it was stopped from.
+    void Abort(StoppedFrom from = StoppedFrom::CommandLine);
 
     // What the front end reports.
     void ProgressClosedByUser() { m_link.progress().ClosedByUser(); }
@@ -117,6 +121,7 @@ private:
     void ConnectAgain();
     void OnConnectEnded(const ConnectOperation& connect, bool forReturn);
     void RecordWrite(const Operation& operation);
+    void BusyChanged();
 
     Platform& m_platform;
     Host& m_host;

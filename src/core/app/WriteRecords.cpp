@@ -113,6 +113,43 @@ std::optional<ProductionRecord> OfIdentity(const StoreIdentityOperation& store,
     return record;
 }
 
+// A write stopped before its end: what it was, and the step it stopped in.
+struct StoppedWrite {
+    const char* operation;
+    const char* step;
+};
+
+std::optional<StoppedWrite> StoppedWriteOf(const Operation& operation) {
+    if (const auto* write = dynamic_cast<const WritePackageOperation*>(&operation)) {
+        if (write->dryRun()) {
+            return std::nullopt;
+        }
+        return StoppedWrite{write->part() == PackagePart::FirmwareOnly ? "firmware" : "upload",
+                            write->bootLoaderReached() ? "firmware" : "upload"};
+    }
+    if (dynamic_cast<const ApplySettingsOperation*>(&operation) != nullptr) {
+        return StoppedWrite{"settings", "settings"};
+    }
+    if (dynamic_cast<const PasswordOperation*>(&operation) != nullptr) {
+        return StoppedWrite{"password", "password"};
+    }
+    if (dynamic_cast<const StoreIdentityOperation*>(&operation) != nullptr) {
+        return StoppedWrite{"certificate", "certificate"};
+    }
+    return std::nullopt;
+}
+
+// What a stopped write may leave, by where it was stopped from: nothing said beyond the
+// closed port, a partial image, the boot loader.
+struct InterruptedTexts {
+    int closed;
+    int image;
+    int bootLoader;
+};
+constexpr InterruptedTexts kCommandLineTexts{kCliInterrupted, kCliInterruptedInImage,
+                                             kCliInterruptedInFirmware};
+constexpr InterruptedTexts kDesktopTexts{kGuiStopped, kGuiStoppedInImage, kGuiStoppedInFirmware};
+
 }  // namespace
 
 void RecordCertificate(ProductionRecord& record, const Certificate& certificate) {
@@ -123,46 +160,38 @@ void RecordCertificate(ProductionRecord& record, const Certificate& certificate)
     record.certificateNotAfter = summary.notAfter;
 }
 
-int InterruptedText(const Operation& operation) {
+bool WritesBoard(const Operation& operation) {
+    return StoppedWriteOf(operation).has_value();
+}
+
+int InterruptedText(const Operation& operation, StoppedFrom from) {
+    const InterruptedTexts& texts =
+        from == StoppedFrom::Desktop ? kDesktopTexts : kCommandLineTexts;
     const auto* write = dynamic_cast<const WritePackageOperation*>(&operation);
     // The boot loader is named only when the board was sent there.
-    return write == nullptr             ? kCliInterrupted
-           : write->bootLoaderReached() ? kCliInterruptedInFirmware
-           : write->imageTouched()      ? kCliInterruptedInImage
-                                        : kCliInterrupted;
+    return write == nullptr             ? texts.closed
+           : write->bootLoaderReached() ? texts.bootLoader
+           : write->imageTouched()      ? texts.image
+                                        : texts.closed;
 }
 
 std::optional<ProductionRecord> RecordOfInterruptedWrite(const Operation& operation,
                                                          const SessionRecord& session,
                                                          const StringTable& strings,
-                                                         Language language) {
-    const char* name = nullptr;
-    const char* step = nullptr;
-    const auto* write = dynamic_cast<const WritePackageOperation*>(&operation);
-    if (write != nullptr) {
-        if (write->dryRun()) {
-            return std::nullopt;
-        }
-        name = write->part() == PackagePart::FirmwareOnly ? "firmware" : "upload";
-        step = write->bootLoaderReached() ? "firmware" : "upload";
-    } else if (dynamic_cast<const ApplySettingsOperation*>(&operation) != nullptr) {
-        name = step = "settings";
-    } else if (dynamic_cast<const PasswordOperation*>(&operation) != nullptr) {
-        name = step = "password";
-    } else if (dynamic_cast<const StoreIdentityOperation*>(&operation) != nullptr) {
-        name = step = "certificate";
-    } else {
+                                                         Language language, StoppedFrom from) {
+    const std::optional<StoppedWrite> stopped = StoppedWriteOf(operation);
+    if (!stopped) {
         return std::nullopt;
     }
     ProductionRecord record;
-    record.operation = name;
+    record.operation = stopped->operation;
     record.mcuId = session.mcuId;
     record.port = session.portName;
     record.outcome = "failed";
     record.result = "interrupted";
-    record.failedStep = step;
-    record.error = strings.Text(InterruptedText(operation), language);
-    if (write != nullptr) {
+    record.failedStep = stopped->step;
+    record.error = strings.Text(InterruptedText(operation, from), language);
+    if (const auto* write = dynamic_cast<const WritePackageOperation*>(&operation)) {
         record.package = write->package().packagePath().filename().string();
     }
     return record;

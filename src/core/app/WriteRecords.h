@@ -17,16 +17,22 @@ std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,
                                               const SessionRecord& session,
                                               const StringTable& strings, Language language);
 
+// Where its user stopped a write: each front end's text names its own way to go on.
+enum class StoppedFrom { CommandLine, Desktop };
+
+// Whether the operation writes to the board (not a read, a connect or a dry run): stopping it
+// may leave the board with part of the change.
+bool WritesBoard(const Operation& operation);
+
 // What a write stopped by its user (Ctrl-C, Disconnect) leaves the board holding, as a text id:
 // a partial image, the boot loader, or nothing said beyond the closed port.
-int InterruptedText(const Operation& operation);
+int InterruptedText(const Operation& operation, StoppedFrom from = StoppedFrom::CommandLine);
 
 // The record of a board write stopped by its user before it ended: outcome failed, result
 // interrupted, and what the board may hold. Nullopt for what writes nothing.
-std::optional<ProductionRecord> RecordOfInterruptedWrite(const Operation& operation,
-                                                         const SessionRecord& session,
-                                                         const StringTable& strings,
-                                                         Language language);
+std::optional<ProductionRecord> RecordOfInterruptedWrite(
+    const Operation& operation, const SessionRecord& session, const StringTable& strings,
+    Language language, StoppedFrom from = StoppedFrom::CommandLine);
 
 // A certificate's fingerprint, subject and validity into a record.
 void RecordCertificate(ProductionRecord& record, const Certificate& certificate);

@@ -298,6 +298,10 @@ enum MessageId : int {
     kErrDeletedNotBack = 606,
     kErrDeletedReconnectFailed = 607,
     kErrDeletedNeitherTaken = 608,
+    kGuiStoppedInImage = 609,
+    kGuiStoppedInFirmware = 610,
+    kGuiStopped = 611,
+    kMsgAskStopWrite = 612,
 };
 
 }  // namespace varnow
