@@ -544,7 +544,7 @@ void CVarnoWDlg::ProgressClosed() {
     }
 }
 
-void CVarnoWDlg::AskLoginPassword(bool, PasswordAnswer answer) {
+void CVarnoWDlg::AskLoginPassword(bool again, PasswordAnswer answer) {
     // The connect waits, with no command outstanding, until the dialog is answered.
     auto* dialog = new CDlgUserPW(OperationOwner(), m_ui);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -558,6 +558,10 @@ void CVarnoWDlg::AskLoginPassword(bool, PasswordAnswer answer) {
         answer(std::move(password));
     });
     dialog->show();
+    if (again) {
+        // Told at once, over the dialog that asks again; not left for the connect's end.
+        m_messages.Show(kMsgPasswordMismatch, MessageStyle::Warning);
+    }
 }
 
 void CVarnoWDlg::FirmwareWindowShown(const FirmwareWindowState& state) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "ui/MessageIds.h"
+
 namespace varnow::gui {
 
 MessageQueue::MessageQueue(const UiText& ui, std::function<QWidget*()> owner)
@@ -30,7 +32,10 @@ void MessageQueue::Show(int stringId, MessageStyle style, const std::vector<std:
 
 void MessageQueue::Present(const std::vector<Message>& messages) {
     for (const Message& message : messages) {
-        Show(message);
+        // A refused login password was told over the login dialog when it was asked again.
+        if (message.stringId != kMsgPasswordMismatch) {
+            Show(message);
+        }
     }
 }
 

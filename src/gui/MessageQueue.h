@@ -29,7 +29,7 @@ public:
     void Show(const Message& message, Answer then = {});
     void Show(int stringId, MessageStyle style, const std::vector<std::string>& args = {},
               Answer then = {});
-    // An operation's messages, in their order.
+    // An operation's messages, in their order, but for what a question told as it was asked.
     void Present(const std::vector<Message>& messages);
     // MessageHost, for what says something through a Messenger: shown in turn, answered Ok.
     MessageResult ShowMessage(const Message& message) override;

@@ -757,6 +757,30 @@ private slots:
         QCOMPARE(file.windowTitle(), QString("ID/Password: certificate file password"));
     }
 
+    // A wrong login password is told at once, over the dialog that asks again, each time;
+    // nothing is left for the connect's end.
+    void aWrongLoginPasswordIsToldAtOnceOverTheLoginDialogEachTime() {
+        platform::LanguageStore store;
+        auto window = SimulatedWindow(store);
+        window->show();
+        board().SetPassword("right password");
+        m_watch.newPassword = "wrong password";
+        m_watch.Start(10);
+        window->Connect();
+        WAIT_UNTIL(m_watch.messages.size() >= 2);
+        QVERIFY(window->busy());  // the connect still waits for a password
+        m_watch.newPassword = "right password";
+        WAIT_UNTIL(window->session().lastConnect().has_value() && window->messages().idle());
+        m_watch.Stop();
+        QCOMPARE(window->session().lastConnect()->outcome.code, ConnectOutcome::Identified);
+        const QString loginTitle = CDlgUserPW(nullptr, m_ui).windowTitle();
+        for (int i = 0; i < m_watch.messages.size(); ++i) {
+            QCOMPARE(m_watch.messages[i],
+                     QString("Please check your password.[password mismatch]"));
+            QCOMPARE(m_watch.owners[i], loginTitle);
+        }
+    }
+
     void uploadWithNoPackageChosenAsksForOne() {
         platform::LanguageStore store;
         auto window = ConnectedWindow(store);

@@ -26,6 +26,7 @@ void ModalWatch::Look() {
         }
         stackedMessages += open > 1 ? 1 : 0;
         messages << message->lines().join(" ");
+        owners << (message->parentWidget() ? message->parentWidget()->windowTitle() : "");
         message->done(answer);
     } else if (auto* password = dynamic_cast<CDlgUserPW*>(modal)) {
         password->passwordEdit()->setText(newPassword);

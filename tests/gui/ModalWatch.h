@@ -20,6 +20,7 @@ public:
     void Stop() { m_timer.stop(); }
 
     QStringList messages;     // each message's lines joined by a space, in the order shown
+    QStringList owners;       // the title of the window each message was shown over
     QStringList reports;      // the certificate reports shown
     int stackedMessages = 0;  // times a message was open over another
 
@@ -31,6 +32,7 @@ public:
 
     void Clear() {
         messages.clear();
+        owners.clear();
         reports.clear();
         stackedMessages = 0;
         answer = 1;
