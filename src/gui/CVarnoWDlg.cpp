@@ -31,7 +31,7 @@ constexpr int kButtonsX = 180;
 constexpr int kButtonsY = 10;
 constexpr int kFieldTop = 70;
 constexpr int kFieldHeight = 20;
-constexpr int kStatusHeight = 20;
+constexpr int kStatusLines = 4;  // a failure's whole text: what failed, what the board may hold
 
 std::vector<std::string> LocalFiles(const QMimeData* data) {
     std::vector<std::string> names;
@@ -163,9 +163,12 @@ void CVarnoWDlg::BuildControls() {
     m_status = new QLabel(m_client);
     m_status->setFont(DialogFont());
     m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);  // to be copied into a report
     const int width = m_upload->sizeHint().width() * 4 + 15 + kButtonsX + 10;
-    setFixedSize(
-        width, m_menuBar->sizeHint().height() + kFieldTop + kFieldHeight + 6 + kStatusHeight + 10);
+    setFixedSize(width, m_menuBar->sizeHint().height() + kFieldTop + kFieldHeight + 6 +
+                            StatusHeight() + 10);
     LayOut();
 }
 
@@ -180,7 +183,7 @@ void CVarnoWDlg::LayOut() {
     }
     m_fileList->setGeometry(QRect(10, kFieldTop, m_client->width() - 20, kFieldHeight));
     m_status->setGeometry(
-        QRect(12, kFieldTop + kFieldHeight + 6, m_client->width() - 24, kStatusHeight));
+        QRect(12, kFieldTop + kFieldHeight + 6, m_client->width() - 24, StatusHeight()));
 }
 
 void CVarnoWDlg::resizeEvent(QResizeEvent* event) {
@@ -239,20 +242,24 @@ QString CVarnoWDlg::Filled(const OutcomeText& text) const {
         .remove('\r');
 }
 
+int CVarnoWDlg::StatusHeight() const {
+    return m_status->fontMetrics().lineSpacing() * kStatusLines + 2;
+}
+
 void CVarnoWDlg::SetStatusLine(const QString& line, const QString& full) {
-    m_status->setText(m_status->fontMetrics().elidedText(line, Qt::ElideRight, m_status->width()));
+    m_status->setText(line);
     m_status->setToolTip(full);
 }
 
 void CVarnoWDlg::ShowStatus(const OutcomeText& text) {
-    // One line: the first line of the text, shortened to fit, all of it as the tooltip.
+    // The whole text, wrapped, and as the tooltip too.
     const QString full = Filled(text);
     if (!m_recordsNote.isEmpty()) {
         SetStatusLine(m_recordsNote, full + "\n\n" + m_recordsNote);
         m_recordsNote.clear();
         return;
     }
-    SetStatusLine(full.section('\n', 0, 0), full);
+    SetStatusLine(full, full);
 }
 
 void CVarnoWDlg::ShowRecordsNote(const OutcomeText& note) {

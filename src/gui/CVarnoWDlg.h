@@ -131,6 +131,7 @@ protected:
 private:
     QString Filled(const OutcomeText& text) const;
     void SetStatusLine(const QString& line, const QString& full);
+    int StatusHeight() const;
     void BuildMenus();
     void BuildControls();
     void LayOut();

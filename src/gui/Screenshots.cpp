@@ -28,6 +28,7 @@
 #include "ops/InfoOperations.h"
 #include "ops/SettingsOperations.h"
 #include "session/LanguageChoice.h"
+#include "ui/MessageIds.h"
 
 namespace {
 
@@ -127,6 +128,8 @@ void Shoot(const StringTable& strings, Language language, const QString& folder)
     Save(window, folder + "/main-disconnected" + suffix + ".png");
     RunAndWait<ConnectOperation>(window, window.SelectedPort());
     Save(window, folder + "/main-connected" + suffix + ".png");
+    window.ShowStatus(OutcomeText{kErrPortVanishedInImage, {}});
+    Save(window, folder + "/main-failed" + suffix + ".png");
 
     struct Sample {
         const char* name;

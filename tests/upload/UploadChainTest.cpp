@@ -252,9 +252,13 @@ TEST_F(UploadChainTest, EndsAtOnceWhenThePortGoesWhileTheBoardStores) {
 
 TEST_F(UploadChainTest, FailsWhenTheBoardIsUnpluggedInTheMiddleOfTheText) {
     board.faults().unplugAfterTextBytes = 5000;
-    EXPECT_EQ(Upload(Image(8)), UploadOutcome::BoardLost);
-    EXPECT_EQ(host.messageIds(), std::vector<int>{126});
-    EXPECT_EQ(host.messages()[0].style, MessageStyle::Warning) << "a failure, not news";
+    const WriteResult result = Write(Image(8));
+    EXPECT_EQ(result.upload.code, UploadOutcome::BoardLost);
+    EXPECT_TRUE(result.upload.erased) << "the board may hold a partial image";
+    // What failed is told once, from the result (the port gone during the image), not by a
+    // message of the step that says only that something failed.
+    EXPECT_EQ(host.messageIds(), std::vector<int>{});
+    EXPECT_EQ(DescribeWrite(result, "p", "x.qvk")->stringId, kErrPortVanishedInImage);
     EXPECT_FALSE(port.IsOpen()) << "the port check closed it";
 }
 

@@ -217,10 +217,12 @@ Reply UploadChain::OnEraseLine(const ReplyLine& line) {
     m_erased = true;
     m_link.channel().End();
     if (!SendImage()) {
-        // A failure, so shown as one; the port may have vanished under the text.
+        // The port may have vanished under the text. What failed, and the partial image the
+        // board may hold, is the result's to tell: no message of the step says less first.
         const bool lost = m_link.portGone();
-        FailStep(kMsgSetValuesFailed, lost ? UploadOutcome::BoardLost : UploadOutcome::SendFailed,
-                 lost ? std::string() : "recv kofs");
+        m_link.progress().Close();
+        Finish(lost ? UploadOutcome::BoardLost : UploadOutcome::SendFailed,
+               lost ? std::string() : "recv kofs");
     }
     return Reply::Done;
 }
