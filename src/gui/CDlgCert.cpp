@@ -12,6 +12,7 @@ CDlgCert::CDlgCert(QWidget* owner, const UiText& ui)
     : EnterProofDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(ui(kTextCertificateAndHostKey));
     setFont(DialogFont());
+    KeepTitleWhole(this);
     auto* layout = new QVBoxLayout(this);
     const int texts[] = {kTextWriteSelfSigned, kTextWriteSignedCertificate,
                          kTextReadProductCertificate};

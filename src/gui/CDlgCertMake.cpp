@@ -28,6 +28,7 @@ CDlgCertMake::CDlgCertMake(QWidget* owner, const UiText& ui, Messenger& messenge
       m_messenger(messenger) {
     setWindowTitle(ui(kTextSelfSignedCertificate));
     setFont(DialogFont());
+    KeepTitleWhole(this);
     auto* form = new QFormLayout(this);
     m_bits = new QComboBox(this);
     for (const int bits : kRsaKeyBits) {

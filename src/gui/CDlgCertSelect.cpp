@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "DialogParts.h"
 #include "Look.h"
 #include "ui/MessageIds.h"
 
@@ -17,6 +18,7 @@ CDlgCertSelect::CDlgCertSelect(QWidget* owner, const UiText& ui, Messenger& mess
       m_mode(mode) {
     setWindowTitle(ui(kMsgSelectCertificate));
     setFont(DialogFont());
+    KeepTitleWhole(this);
     auto* layout = new QVBoxLayout(this);
     const bool key = mode == Mode::Key;
     layout->addWidget(new QLabel(key ? ui(kTextNoKeyInCertificate) : QString(), this));

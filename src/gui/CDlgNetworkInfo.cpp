@@ -1,5 +1,6 @@
 #include "CDlgNetworkInfo.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -45,6 +46,9 @@ CDlgNetworkInfo::CDlgNetworkInfo(QWidget* owner, const UiText& ui, const Network
 void CDlgNetworkInfo::ShowTab(int index) {
     const std::string* texts[] = {&m_reports.network, &m_reports.wireless, &m_reports.tables};
     if (index >= 0 && index < 3) {
+        // The ARP and neighbour tables are columns: they line up in a fixed-width font.
+        m_page->setFont(index == 2 ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                   : DialogFont());
         m_page->setPlainText(ShownLines(*texts[index]));
     }
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogParts.h"
 #include "Look.h"
 #include "ShownText.h"
 
@@ -32,6 +33,7 @@ CDlgProductInfo::CDlgProductInfo(QWidget* owner, const UiText& ui,
     layout->addSpacing(8);
     layout->addLayout(row);
     setMinimumWidth(DialogUnitsFor(8).X(200));
+    KeepTitleWhole(this);
 }
 
 }  // namespace varnow::gui

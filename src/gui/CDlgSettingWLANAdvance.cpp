@@ -38,6 +38,7 @@ CDlgSettingWLANAdvance::CDlgSettingWLANAdvance(QWidget* owner, const UiText& ui,
     }
     layout->addLayout(OkCancelRow(this, ui));
     setMinimumWidth(DialogUnitsFor(8).X(170));
+    KeepTitleWhole(this);
     Show();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 #include "DialogParts.h"
 #include "Look.h"
@@ -10,7 +11,8 @@
 namespace varnow::gui {
 
 CDlgSettingWLANIDPW::CDlgSettingWLANIDPW(QWidget* owner, const UiText& ui, Mode mode)
-    : EnterProofDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : EnterProofDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_mode(mode) {
     // The title says whose ID and password are asked for: the same look serves 802.1X
     // sign-in and a certificate file's password.
     setWindowTitle(ui(mode == Mode::PasswordOnly ? kTitleFilePassword : kTitleWirelessSignIn));
@@ -32,6 +34,16 @@ CDlgSettingWLANIDPW::CDlgSettingWLANIDPW(QWidget* owner, const UiText& ui, Mode 
     }
     form->addRow(OkCancelRow(this, ui));
     setMinimumWidth(DialogUnitsFor(8).X(183));
+    KeepTitleWhole(this);
+}
+
+void CDlgSettingWLANIDPW::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_mode == Mode::PasswordOnly) {
+        accept();
+        return;
+    }
+    EnterProofDialog::keyPressEvent(event);
 }
 
 void CDlgSettingWLANIDPW::SetTexts(const QString& id, const QString& password) {

@@ -10,7 +10,8 @@
 namespace varnow::gui {
 
 // The small "ID/Password" dialog: an 802.1X ID with or without its password, or a password
-// alone (for a key file). Enter does not close it.
+// alone (for a certificate or key file). In the Settings dialog Enter does not close it; asked
+// for a file's password, Enter is OK, as in the other password dialogs.
 class CDlgSettingWLANIDPW : public EnterProofDialog {
 public:
     enum class Mode { IdOnly, IdAndPassword, PasswordOnly };
@@ -26,7 +27,11 @@ public:
     QLineEdit* idEdit() { return m_id; }
     QLineEdit* passwordEdit() { return m_password; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    Mode m_mode;
     QLineEdit* m_id;
     QLineEdit* m_password;
 };

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "CDlgMessage.h"
+#include "DialogParts.h"
 #include "Look.h"
 #include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
@@ -61,6 +62,7 @@ CDlgUserPW::CDlgUserPW(QWidget* owner, const UiText& ui, Mode mode, bool offerDe
     buttons->addWidget(cancel);
     form->addRow(buttons);
     setMinimumWidth(DialogUnitsFor(8).X(197));
+    KeepTitleWhole(this);
     m_password->setFocus();
 }
 

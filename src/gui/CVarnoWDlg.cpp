@@ -167,8 +167,8 @@ void CVarnoWDlg::BuildControls() {
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);  // to be copied into a report
     const int width = m_upload->sizeHint().width() * 4 + 15 + kButtonsX + 10;
-    setFixedSize(width, m_menuBar->sizeHint().height() + kFieldTop + kFieldHeight + 6 +
-                            StatusHeight() + 10);
+    setFixedSize(
+        width, m_menuBar->sizeHint().height() + kFieldTop + kFieldHeight + 6 + StatusHeight() + 10);
     LayOut();
 }
 

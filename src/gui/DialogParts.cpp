@@ -1,5 +1,7 @@
 #include "DialogParts.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -10,6 +12,17 @@ void EnterProofDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void KeepTitleWhole(QDialog* dialog) {
+    // The title bar is drawn in the desktop's font, which may be larger than ours: room for
+    // a fifth more, the icon and three buttons.
+    constexpr int kTitleBarFurniture = 150;
+    const QFontMetrics metrics(QApplication::font());
+    const int need = metrics.horizontalAdvance(dialog->windowTitle()) * 6 / 5 + kTitleBarFurniture;
+    if (dialog->minimumWidth() < need) {
+        dialog->setMinimumWidth(need);
+    }
 }
 
 QHBoxLayout* OkCancelRow(QDialog* dialog, const UiText& ui) {

@@ -67,6 +67,8 @@ void ShootInformation(CVarnoWDlg& window, const UiText& ui, const QString& folde
     Save(networkDialog, folder + "/network-info" + suffix + ".png");
     networkDialog.tabs()->setCurrentIndex(1);
     Save(networkDialog, folder + "/network-info-wlan" + suffix + ".png");
+    networkDialog.tabs()->setCurrentIndex(2);
+    Save(networkDialog, folder + "/network-info-tables" + suffix + ".png");
 }
 
 // The certificate dialogs, with a certificate the tool makes as the board's would be.

@@ -384,6 +384,7 @@ private slots:
         QVERIFY(network->page()->toPlainText().startsWith("IPv4 network information\n"));
         network->tabs()->setCurrentIndex(2);
         QVERIFY(network->page()->toPlainText().startsWith("IPv4 ARP cache table\n"));
+        QVERIFY2(QFontInfo(network->page()->font()).fixedPitch(), "the tables' columns line up");
         // The page has the focus only once the window system has made the dialog active.
         network->activateWindow();
         network->page()->setFocus();
@@ -779,6 +780,38 @@ private slots:
                      QString("Please check your password.[password mismatch]"));
             QCOMPARE(m_watch.owners[i], loginTitle);
         }
+    }
+
+    // The password dialogs show their whole title in both languages; asked for a file's
+    // password, Enter is OK as in the other password dialogs, while the Settings dialog's
+    // sign-in window still takes no Enter.
+    void passwordDialogsShowTheirWholeTitleAndAFilePasswordTakesEnter() {
+        for (Language language : {Language::English, Language::Korean}) {
+            const UiText ui(m_strings, language);
+            CDlgSettingWLANIDPW signIn(nullptr, ui, CDlgSettingWLANIDPW::Mode::IdAndPassword);
+            CDlgSettingWLANIDPW file(nullptr, ui, CDlgSettingWLANIDPW::Mode::PasswordOnly);
+            CDlgUserPW admin(nullptr, ui, CDlgUserPW::Mode::Change, true);
+            for (QDialog* dialog : std::initializer_list<QDialog*>{&signIn, &file, &admin}) {
+                dialog->show();
+                const int title =
+                    QFontMetrics(QApplication::font()).horizontalAdvance(dialog->windowTitle());
+                QVERIFY2(dialog->width() >= title + 100, qPrintable(dialog->windowTitle()));
+                dialog->hide();
+            }
+        }
+        CDlgSettingWLANIDPW file(nullptr, m_ui, CDlgSettingWLANIDPW::Mode::PasswordOnly);
+        WhenModal([&] {
+            file.passwordEdit()->setText("secret");
+            QTest::keyClick(file.passwordEdit(), Qt::Key_Return);
+        });
+        QCOMPARE(file.exec(), int(QDialog::Accepted));
+        CDlgSettingWLANIDPW signIn(nullptr, m_ui, CDlgSettingWLANIDPW::Mode::IdAndPassword);
+        WhenModal([&] {
+            QTest::keyClick(signIn.idEdit(), Qt::Key_Return);
+            QVERIFY(signIn.isVisible());
+            signIn.reject();
+        });
+        QCOMPARE(signIn.exec(), int(QDialog::Rejected));
     }
 
     void uploadWithNoPackageChosenAsksForOne() {
