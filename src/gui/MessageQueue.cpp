@@ -6,6 +6,20 @@
 #include "ui/MessageIds.h"
 
 namespace varnow::gui {
+namespace {
+
+QWidget* MainWindowOf(QWidget* widget) {
+    while (widget->parentWidget() != nullptr) {
+        widget = widget->parentWidget();
+    }
+    return widget;
+}
+
+bool SameMainWindow(QWidget* one, QWidget* other) {
+    return MainWindowOf(one) == MainWindowOf(other);
+}
+
+}  // namespace
 
 MessageQueue::MessageQueue(const UiText& ui, std::function<QWidget*()> owner)
     : m_ui(ui), m_owner(std::move(owner)), m_messenger(*this, ui.strings(), ui.language()) {}
@@ -59,10 +73,11 @@ void MessageQueue::ShowNext() {
     }
     Pending next = std::move(m_pending.front());
     m_pending.pop_front();
-    // Over whatever modal window is up, else over the window of what is going on.
-    QWidget* owner = QApplication::activeModalWidget();
-    if (owner == nullptr) {
-        owner = m_owner();
+    // Over this window's modal window that is up, else over the window of what is going on;
+    // never over another main window's dialog, which may go while the message is shown.
+    QWidget* owner = m_owner();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && SameMainWindow(modal, owner)) {
+        owner = modal;
     }
     auto* dialog = new CDlgMessage(owner, QString::fromStdString(next.message.text),
                                    static_cast<unsigned>(next.message.style), m_ui);
