@@ -251,11 +251,11 @@ TEST_F(CertificateFilesTest, TheReportNamesTheCountryAndTakesBothTimeForms) {
          kIn2030,
          "Issuer :\r\n",
          "= ZZ - Unknown"},
-        {"no country: no issuer or subject section",
+        {"no country: the issuer and subject sections show the fields there are",
          {{"CN", "board"}},
          kIn2030,
-         "Validity\r\n",
-         "Subject Public Key Info :\r\n    Public Key Algorithm: rsaEncryption"},
+         "Issuer :\r\n    commonName                = board\r\n\r\nValidity\r\n",
+         "Subject :\r\n    commonName                = board\r\n\r\nSubject Public Key Info"},
         {"a Korean organisation, as written",
          {{"C", "KR"}, {"O", "\xED\x83\x80\xEB\xB9\x84\xEC\x8A\xA4"}, {"CN", "board"}},
          kIn2030,
@@ -264,7 +264,7 @@ TEST_F(CertificateFilesTest, TheReportNamesTheCountryAndTakesBothTimeForms) {
         {"a GeneralizedTime validity",
          {{"CN", "board"}},
          kIn2051,
-         "Validity\r\n",
+         "Issuer :\r\n",
          "    Not After  : Jan  1 00:00:00 2051 GMT\r\n"},
     };
     for (const auto& c : cases) {

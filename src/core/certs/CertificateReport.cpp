@@ -46,12 +46,13 @@ std::string MultiLineName(const X509_NAME* name) {
     });
 }
 
-// A name's section of the report; empty when the name has no country.
+// A name's section of the report, with every field it has (a country is named besides its
+// code); empty only when the name has no field at all.
 std::string NameSection(const char* title, const X509_NAME* name) {
-    const std::string printed = MultiLineName(name);
-    if (printed.find("countryName") == std::string::npos) {
+    if (X509_NAME_entry_count(name) == 0) {
         return {};
     }
+    const std::string printed = MultiLineName(name);
     return std::string(title) + " :\r\n" + WithCrLf(WithCountryName(printed)) + "\r\n\r\n";
 }
 
