@@ -21,6 +21,19 @@ struct Parsed {
     std::map<const CLI::App*, Subcommand*> byApp;
 };
 
+// What each group of commands is for, and the commands it holds (a group without an entry
+// here stops the program at its first start, so that none is missed).
+const std::map<std::string, std::string>& GroupDescriptions() {
+    static const std::map<std::string, std::string> descriptions{
+        {"settings", "the board's settings: show, set, backup, restore"},
+        {"password", "the board's administrator password: set, delete"},
+        {"cert", "the board's TLS certificate and key: make, import, show"},
+        {"records", "the production records: init, list, show, export, sync, plan"},
+        {"plan", "settings plans kept in the records: load, show"},
+    };
+    return descriptions;
+}
+
 // The group a command sits in, made when the first of its commands is defined.
 CLI::App* GroupOf(CLI::App& app, const std::vector<std::string>& path) {
     CLI::App* parent = &app;
@@ -29,7 +42,7 @@ CLI::App* GroupOf(CLI::App& app, const std::vector<std::string>& path) {
         try {
             group = parent->get_subcommand(path[i]);
         } catch (const CLI::OptionNotFound&) {
-            group = parent->add_subcommand(path[i], path[i] + " commands");
+            group = parent->add_subcommand(path[i], GroupDescriptions().at(path[i]));
             group->require_subcommand(1);
             group->fallthrough();
         }

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <map>
+#include <memory>
 
 #include "ExitStatus.h"
+#include "HelpFormatter.h"
 
 namespace varnow::cli {
 namespace {
@@ -189,15 +191,18 @@ const std::map<std::string, std::string>& Korean() {
         {"tell a plan's rows: free, bound to a board, used",
          "계획의 행을 알려 줍니다: 빈 행, 보드에 묶인 행, 사용한 행"},
         {"the plan's name", "계획 이름"},
-        {"records commands", "기록 명령"},
-        {"plan commands", "계획 명령"},
+        {"the production records: init, list, show, export, sync, plan",
+         "생산 기록: init, list, show, export, sync, plan"},
+        {"settings plans kept in the records: load, show", "기록에 둔 설정 계획: load, show"},
         {"write no image a board already holds", "보드에 이미 있는 이미지는 기록하지 않습니다"},
         {"write no image the board already holds (its hash is the image's)",
          "보드에 이미 있는 이미지(해시가 같음)는 기록하지 않습니다"},
         {"write the certificate's DER bytes to FILE", "인증서의 DER 바이트를 FILE에 씁니다"},
-        {"settings commands", "설정 명령"},
-        {"password commands", "비밀번호 명령"},
-        {"cert commands", "인증서 명령"},
+        {"the board's settings: show, set, backup, restore",
+         "보드의 설정: show, set, backup, restore"},
+        {"the board's administrator password: set, delete", "보드의 관리자 비밀번호: set, delete"},
+        {"the board's TLS certificate and key: make, import, show",
+         "보드의 TLS 인증서와 키: make, import, show"},
         {"set the board's administrator password (the board restarts)",
          "보드의 관리자 비밀번호를 설정합니다(보드가 다시 시작함)"},
         {"delete the board's administrator password (the board restarts)",
@@ -236,7 +241,9 @@ std::string CommandFooter(Language language) {
                  "command.";
 }
 
-void Localize(CLI::App& app, Language language, bool top) {
+void Localize(CLI::App& app, Language language, bool top,
+              const std::shared_ptr<HelpFormatter>& formatter) {
+    app.formatter(formatter);
     app.description(Translated(app.get_description(), language));
     const bool korean = language == Language::Korean;
     for (CLI::Option* option : app.get_options()) {
@@ -252,19 +259,19 @@ void Localize(CLI::App& app, Language language, bool top) {
         if (korean && sub->get_group() == "Subcommands") {
             sub->group("명령");
         }
-        Localize(*sub, language, false);
+        Localize(*sub, language, false, formatter);
     }
 }
 
 }  // namespace
 
 void LocalizeHelp(CLI::App& app, Language language) {
-    Localize(app, language, true);
+    const auto formatter = std::make_shared<HelpFormatter>(language);
+    Localize(app, language, true, formatter);
     app.footer(ExitStatusHelp(language));
     if (language != Language::Korean) {
         return;
     }
-    const auto formatter = app.get_formatter();
     const std::pair<const char*, const char*> labels[] = {
         {"Usage", "사용법"},
         {"OPTIONS", "옵션"},
@@ -273,7 +280,6 @@ void LocalizeHelp(CLI::App& app, Language language) {
         {"Positionals", "위치 인자"},
         {"Subcommands", "명령"},
         {"REQUIRED", "필수"},
-        {"Excludes", "함께 쓸 수 없음"},
         {"Needs", "필요"},
         {"TEXT", "텍스트"},
         {"INT", "정수"},

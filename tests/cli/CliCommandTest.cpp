@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "support/RecordingMessageHost.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
+#include "ui/TerminalColumns.h"
 
 namespace varnow {
 namespace {
@@ -611,6 +613,98 @@ TEST_F(CliTest, HelpIsInTheLanguageAskedForOrTheLocalesAndCommandsPointToTheStat
     const CliResult mistake = Cli({"upload", "a.qvk", "b.qvk"});
     EXPECT_EQ(mistake.status, 2);
     EXPECT_TRUE(LastLine(mistake.err).starts_with("error: 명령줄이 잘못되었습니다")) << mistake.err;
+}
+
+// Every help page, in both languages: its two columns line up on a terminal, the Korean pages
+// hold no English sentence, and a group's description names every command it holds.
+TEST_F(CliTest, EveryHelpPageLinesUpSpeaksOneLanguageAndNamesItsCommands) {
+    // Four English words in a row (a command's name, "records plan load", has three).
+    const std::regex englishWords("([A-Za-z']+ ){3}[a-z']{2,}");
+    std::vector<std::vector<std::string>> paths{{}};
+    for (std::size_t next = 0; next < paths.size(); ++next) {
+        const std::vector<std::string> path = paths[next];
+        for (const std::string language : {"en", "ko"}) {
+            std::vector<std::string> arguments{"--lang", language};
+            arguments.insert(arguments.end(), path.begin(), path.end());
+            arguments.push_back("--help");
+            const CliResult help = Cli(arguments);
+            const std::string page =
+                "help of '" + (path.empty() ? "" : path.back()) + "' " + language;
+            ASSERT_EQ(help.status, 0) << page;
+            std::istringstream lines(help.out);
+            std::string line;
+            bool commands = false;
+            bool statuses = false;  // the exit-status table, a layout of its own
+            std::vector<std::string> names;
+            std::string description;
+            std::getline(std::istringstream(help.out), description);
+            while (std::getline(lines, line)) {
+                if (line.empty() || !line.starts_with(" ")) {
+                    commands = line == "Subcommands:" || line == "명령:";
+                    statuses = statuses || line == "Exit status:" || line == "종료 상태:";
+                    continue;
+                }
+                // The description starts at column 30 of the terminal, wherever it starts.
+                const std::size_t gap = line.find("  ", 2);
+                const std::size_t text =
+                    line.find_first_not_of(' ', gap == std::string::npos ? line.size() : gap);
+                if (!statuses && gap != std::string::npos && text != std::string::npos &&
+                    line.find_first_not_of(' ') < gap) {
+                    EXPECT_EQ(TerminalColumns(line.substr(0, text)), 30u) << page << ": " << line;
+                }
+                if (language == "ko") {
+                    EXPECT_FALSE(std::regex_search(line, englishWords)) << page << ": " << line;
+                }
+                if (commands) {
+                    names.push_back(line.substr(2, line.find(' ', 2) - 2));
+                }
+            }
+            if (language != "en" || names.empty()) {
+                continue;
+            }
+            for (const std::string& name : names) {
+                std::vector<std::string> sub = path;
+                sub.push_back(name);
+                paths.push_back(sub);
+                if (!path.empty()) {
+                    EXPECT_NE(description.find(name), std::string::npos)
+                        << page << " does not name " << name << ": " << description;
+                }
+            }
+        }
+    }
+    EXPECT_GT(paths.size(), 20u) << "every command was reached";
+}
+
+// A refused setting is told in the reader's language, the value's form included: in Korean no
+// English sentence is left inside the Korean one.
+TEST_F(CliTest, ARefusedSettingIsToldWhollyInKorean) {
+    const std::regex englishWords("([A-Za-z']+ ){3}[a-z']{2,}");
+    const std::vector<std::vector<std::string>> refused{
+        {"ipv4.address=1.2.3.300"},
+        {"wlan.channel=99"},
+        {"ipv4.mode=foo"},
+        {"wlan.enabled=maybe"},
+        {"wlan.key_set=1"},
+        {"ipv6.dns=::1"},
+        {"product_name=x"},
+        {"wlan.background_scan=on"},
+        {"wlan.key_size=5"},
+        {"ipv6.enabled=on"},
+        {"wlan.enabled=off", "wlan.ssid=x"},
+        {"ipv4.mode=dhcp", "ipv4.address=10.0.0.1"},
+        {"wlan.phy=802.11", "wlan.short_slot=on"},
+    };
+    for (const auto& pairs : refused) {
+        std::vector<std::string> arguments{"--lang", "ko", "settings", "set"};
+        arguments.insert(arguments.end(), pairs.begin(), pairs.end());
+        const CliResult run = Cli(arguments);
+        const std::string told = LastLine(run.err);
+        SCOPED_TRACE(pairs.back());
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(told.starts_with("error: ")) << told;
+        EXPECT_FALSE(std::regex_search(told, englishWords)) << told;
+    }
 }
 
 TEST(ProgressLineTest, FitsTheTerminalAtEveryWidthAndDropsPartsRatherThanWrap) {

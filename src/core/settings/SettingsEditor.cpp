@@ -13,7 +13,6 @@
 namespace varnow {
 namespace {
 
-constexpr const char* kOnOff = "on or off";
 const std::vector<std::string> kModes{"static", "dhcp"};
 const std::vector<std::string> kTopologies{"adhoc", "infrastructure", "softap"};
 const std::vector<std::string> kDot1x{"off", "eap-tls", "eap-ttls", "peap"};
@@ -26,19 +25,19 @@ const std::vector<std::string> kEditable{
     "wlan.identity",   "wlan.password",      "wlan.phy",     "wlan.short_preamble",
     "wlan.short_slot", "wlan.cts_protection"};
 // Shown only, with why.
-const std::vector<std::pair<std::string, std::string>> kShownOnly{
-    {"product_name", "it is the product's"},
-    {"ipv6.enabled", "every write switches IPv6 off"},
-    {"ipv6.address", "IPv6 is shown only"},
-    {"ipv6.prefix", "IPv6 is shown only"},
-    {"ipv6.gateway", "IPv6 is shown only"},
-    {"ipv6.dns", "IPv6 is shown only"},
-    {"ipv6.mode", "IPv6 is shown only"},
-    {"ipv6.eui", "IPv6 is shown only"},
-    {"wlan.key_size", "it follows the length of wlan.key"},
-    {"wlan.key_set", "give wlan.key"},
-    {"wlan.password_set", "give wlan.password"},
-    {"wlan.background_scan", "the product decides it"}};
+const std::vector<std::pair<std::string, int>> kShownOnly{
+    {"product_name", kCliShownProductName},
+    {"ipv6.enabled", kCliShownIpv6Off},
+    {"ipv6.address", kCliShownIpv6},
+    {"ipv6.prefix", kCliShownIpv6},
+    {"ipv6.gateway", kCliShownIpv6},
+    {"ipv6.dns", kCliShownIpv6},
+    {"ipv6.mode", kCliShownIpv6},
+    {"ipv6.eui", kCliShownIpv6},
+    {"wlan.key_size", kCliShownKeySize},
+    {"wlan.key_set", kCliShownSecretSet},
+    {"wlan.password_set", kCliShownSecretSet},
+    {"wlan.background_scan", kCliShownByProduct}};
 
 // The order in which the pages take the keys: what locks others comes first.
 int Stage(const std::string& key) {
@@ -77,8 +76,8 @@ std::optional<int> Choice(const std::string& value, const std::vector<std::strin
 
 std::string Joined(const std::vector<std::string>& choices) {
     std::string text;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    for (const std::string& choice : choices) {
+        text += (text.empty() ? "" : ", ") + choice;
     }
     return text;
 }
@@ -101,10 +100,13 @@ std::optional<int> Channel(const std::string& value) {
 }
 
 // Secrets are never repeated back, not even wrong ones.
-SettingRefusal ValueError(const std::string& key, const std::string& allowed,
-                          const std::string& given) {
-    const bool secret = SettingsEditor::IsSecret(key);
-    return SettingRefusal{kCliSettingValue, {key, allowed, secret ? "..." : given}};
+// A value not of the key's form: the text names the form, in the reader's language, and
+// never repeats a secret.
+SettingRefusal ValueError(int form, const std::string& key, const std::string& given,
+                          const std::string& choices = {}) {
+    const std::string shown = SettingsEditor::IsSecret(key) ? "..." : given;
+    return choices.empty() ? SettingRefusal{form, {key, shown}}
+                           : SettingRefusal{form, {key, choices, shown}};
 }
 
 SettingRefusal Locked(const std::string& key, const std::string& condition) {
@@ -241,20 +243,30 @@ std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key
                                                           const std::string& value) {
     for (const auto& [shown, why] : kShownOnly) {
         if (key == shown) {
-            return SettingRefusal{kCliSettingShownOnly, {key, why}};
+            const std::string secret = key == "wlan.key_set" ? "wlan.key" : "wlan.password";
+            return why == kCliShownSecretSet ? SettingRefusal{why, {key, secret}}
+                                             : SettingRefusal{why, {key}};
         }
     }
-    if (std::find(kEditable.begin(), kEditable.end(), key) == kEditable.end()) {
+    if (!IsWritable(key)) {
         return SettingRefusal{kCliUnknownSetting, {key}};
     }
-    bool sound = true;
-    std::string allowed;
+    const auto choice = [&](const std::vector<std::string>& choices) {
+        return Choice(value, choices) ? std::nullopt
+                                      : std::optional<SettingRefusal>(ValueError(
+                                            kCliSettingChoice, key, value, Joined(choices)));
+    };
+    const auto form = [&](bool sound, int text) {
+        return sound ? std::nullopt : std::optional<SettingRefusal>(ValueError(text, key, value));
+    };
     if (key == "ipv4.mode") {
-        sound = Choice(value, kModes).has_value(), allowed = Joined(kModes);
-    } else if (key == "ipv4.dns_auto" || key == "wlan.enabled" || key == "wlan.short_preamble" ||
-               key == "wlan.short_slot" || key == "wlan.cts_protection") {
-        sound = OnOff(value).has_value(), allowed = kOnOff;
-    } else if (key.starts_with("ipv4.")) {
+        return choice(kModes);
+    }
+    if (key == "ipv4.dns_auto" || key == "wlan.enabled" || key == "wlan.short_preamble" ||
+        key == "wlan.short_slot" || key == "wlan.cts_protection") {
+        return form(OnOff(value).has_value(), kCliSettingOnOff);
+    }
+    if (key.starts_with("ipv4.")) {
         const std::optional<Ipv4Address> address = Ipv4(value);
         if (address && key == "ipv4.netmask" && !IsContiguousMask(*address)) {
             return SettingRefusal{kMsgNetmaskGaps, {DottedQuad(*address)}};
@@ -265,33 +277,44 @@ std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key
         if (address && key == "ipv4.gateway" && !IsHostAddress(*address)) {
             return SettingRefusal{kMsgGatewayUnusable, {DottedQuad(*address)}};
         }
-        sound = address.has_value(), allowed = "an IPv4 address such as 192.168.0.10";
-    } else if (key == "wlan.topology") {
-        sound = Choice(value, kTopologies).has_value(), allowed = Joined(kTopologies);
-    } else if (key == "wlan.channel") {
-        sound = Channel(value).has_value(), allowed = "auto or 1 to 13";
-    } else if (key == "wlan.8021x") {
-        sound = Choice(value, kDot1x).has_value(), allowed = Joined(kDot1x);
-    } else if (key == "wlan.phy") {
-        sound = Choice(value, kPhys).has_value(), allowed = Joined(kPhys);
-    } else if (key == "wlan.ssid") {
+        return form(address.has_value(), kCliSettingIpv4);
+    }
+    if (key == "wlan.topology") {
+        return choice(kTopologies);
+    }
+    if (key == "wlan.channel") {
+        return form(Channel(value).has_value(), kCliSettingChannel);
+    }
+    if (key == "wlan.8021x") {
+        return choice(kDot1x);
+    }
+    if (key == "wlan.phy") {
+        return choice(kPhys);
+    }
+    if (key == "wlan.ssid") {
         return FieldRefusal(value, WlanPage::kSsidLimit, kMsgSsidTooLong, kMsgSsidControl);
-    } else if (key == "wlan.key") {
+    }
+    if (key == "wlan.key") {
         if (auto refusal =
                 FieldRefusal(value, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
             return refusal;
         }
         const std::size_t n = Utf8Characters(value);
-        sound = n == 0 || n >= 5;
-        allowed = "nothing, or 5 to 63 characters in 63 bytes, without control characters";
-    } else if (key == "wlan.identity") {
+        return form(n == 0 || n >= 5, kCliSettingKeyLength);
+    }
+    if (key == "wlan.identity") {
         // Their lengths are the block's: the pages check them against it.
         return FieldRefusal(value, value.size(), kMsgDot1xIdTooLong, kMsgDot1xIdControl);
-    } else if (key == "wlan.password") {
+    }
+    if (key == "wlan.password") {
         return FieldRefusal(value, value.size(), kMsgDot1xPasswordTooLong,
                             kMsgDot1xPasswordControl);
     }
-    return sound ? std::nullopt : std::optional<SettingRefusal>(ValueError(key, allowed, value));
+    return std::nullopt;
+}
+
+bool SettingsEditor::IsWritable(const std::string& key) {
+    return std::find(kEditable.begin(), kEditable.end(), key) != kEditable.end();
 }
 
 std::optional<SettingRefusal> SettingsEditor::CheckPairs(const SettingPairs& pairs) {
@@ -352,7 +375,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& ke
     const NetworkPage::Enabled& enabled = m_pages.network().enabled();
     const SettingsStore& store = m_pages.data().store;
     if (!enabled.radios) {
-        return Locked(key, "the wireless LAN is a Soft AP (wlan.topology=softap)");
+        return Locked(key, "wlan.topology=softap");
     }
     if (key == "ipv4.mode") {
         *Choice(value, kModes) == 0 ? m_pages.network().SelectStatic(store)
@@ -361,7 +384,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& ke
     }
     if (key == "ipv4.dns_auto") {
         if (!enabled.dnsAuto) {
-            return Locked(key, "ipv4.mode is static");
+            return Locked(key, "ipv4.mode=static");
         }
         m_pages.network().SetDnsAuto(*OnOff(value), store);
         return std::nullopt;
@@ -376,9 +399,8 @@ std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& ke
         }
         const bool open = id == NetworkPage::kDns ? enabled.dns : enabled.address;
         if (!open) {
-            return Locked(key, id == NetworkPage::kDns
-                                   ? "ipv4.mode is dhcp, unless ipv4.dns_auto=off is given"
-                                   : "ipv4.mode is dhcp");
+            return Locked(key, id == NetworkPage::kDns ? "ipv4.mode=dhcp, ipv4.dns_auto=on"
+                                                       : "ipv4.mode=dhcp");
         }
         m_pages.network().Type(id, *Ipv4(value));
     }
@@ -394,14 +416,14 @@ std::optional<SettingRefusal> SettingsEditor::ApplyWlan(const std::string& key,
         return std::nullopt;
     }
     if (!m_pages.wlan().shown().enabled) {
-        return Locked(key, "wlan.enabled is off");
+        return Locked(key, "wlan.enabled=off");
     }
     if (key == "wlan.topology") {
         m_pages.wlan().SelectTopology(*Choice(value, kTopologies));
         m_pages.LockNetworkPage();
     } else if (key == "wlan.channel") {
         if (!enabled.channel) {
-            return Locked(key, "wlan.topology is infrastructure");
+            return Locked(key, "wlan.topology=infrastructure");
         }
         m_pages.wlan().SelectChannel(*Channel(value));
     } else if (key == "wlan.ssid") {
@@ -414,17 +436,24 @@ std::optional<SettingRefusal> SettingsEditor::ApplyWlan(const std::string& key,
     return std::nullopt;
 }
 
+// The wireless LAN's topology as a condition, as the key and value that give it.
+std::string SettingsEditor::TopologyCondition() {
+    const std::size_t topology =
+        static_cast<std::size_t>(m_pages.wlan().shown().topology.value_or(0));
+    return "wlan.topology=" + (topology < kTopologies.size() ? kTopologies[topology] : "?");
+}
+
 std::optional<SettingRefusal> SettingsEditor::ApplyAdvanced(const std::string& key,
                                                             const std::string& value) {
     if (!m_pages.wlan().enabled().advanced) {
-        return Locked(key, "wlan.enabled is off");
+        return Locked(key, "wlan.enabled=off");
     }
     if (!m_advanced) {
         m_advanced.emplace(m_pages.wlan().shown().topology.value_or(0),
                            m_pages.data().store.wlanWord);
     }
     const WlanAdvanced::Enabled& enabled = m_advanced->enabled();
-    const std::string phy = "wlan.phy is " + kPhys[static_cast<std::size_t>(m_advanced->phy())];
+    const std::string phy = "wlan.phy=" + kPhys[static_cast<std::size_t>(m_advanced->phy())];
     if (key == "wlan.phy") {
         m_advanced->SelectPhy(*Choice(value, kPhys));
     } else if (key == "wlan.short_preamble") {
@@ -433,7 +462,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyAdvanced(const std::string& k
         m_advanced->SetShortPreamble(*OnOff(value));
     } else if (key == "wlan.short_slot") {
         if (!enabled.shortSlot)
-            return Locked(key, phy + " or wlan.topology is not infrastructure");
+            return Locked(key, m_advanced->phy() == 3 ? TopologyCondition() : phy);
         m_advanced->SetShortSlot(*OnOff(value));
     } else if (key == "wlan.cts_protection") {
         if (!enabled.ctsProtection)
@@ -447,7 +476,7 @@ std::optional<SettingRefusal> SettingsEditor::ApplyCredentials(const std::string
                                                                const std::string& value) {
     if (!m_pages.wlan().enabled().idPassword) {
         return Locked(key,
-                      m_pages.wlan().shown().enabled ? "wlan.8021x is off" : "wlan.enabled is off");
+                      m_pages.wlan().shown().enabled ? "wlan.8021x is off" : "wlan.enabled=off");
     }
     auto credentials =
         Dot1xCredentials::Open(m_pages.data(), m_pages.wlan().shown().dot1xItem.value_or(0));

@@ -52,6 +52,8 @@ public:
     // What an edit changes, in the order of Show; secrets only by name.
     static std::vector<SettingChange> Changes(const EnvironmentData& before,
                                               const EnvironmentData& after);
+    // Whether `settings set` and a settings plan may give the key (not one shown only).
+    static bool IsWritable(const std::string& key);
     // A key and its value's form, checked before the board is touched.
     static std::optional<SettingRefusal> CheckSyntax(const std::string& key,
                                                      const std::string& value);
@@ -75,6 +77,7 @@ private:
     std::optional<SettingRefusal> ApplyAdvanced(const std::string& key, const std::string& value);
     std::optional<SettingRefusal> ApplyCredentials(const std::string& key,
                                                    const std::string& value);
+    std::string TopologyCondition();
 
     SettingsPages m_pages;
     std::optional<WlanAdvanced> m_advanced;

@@ -139,9 +139,7 @@ std::optional<SettingsPlan> SettingsPlan::Parse(ByteView bytes, std::string& pro
             return std::nullopt;
         }
         if (column != "mcu_id") {
-            const auto refused = SettingsEditor::CheckSyntax(column, "");
-            if (refused && (refused->stringId == kCliUnknownSetting ||
-                            refused->stringId == kCliSettingShownOnly)) {
+            if (!SettingsEditor::IsWritable(column)) {
                 problem = AtLine(1, "the column " + column +
                                         " is no setting that can be written (see settings set "
                                         "--help)");

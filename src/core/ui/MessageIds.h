@@ -142,8 +142,6 @@ enum MessageId : int {
     kCliFileUnwritable = 248,
     // The command line's settings and password commands.
     kCliUnknownSetting = 260,
-    kCliSettingValue = 261,
-    kCliSettingShownOnly = 262,
     kCliNoWirelessSettings = 263,
     kCliSettingLocked = 264,
     kCliSettingsRefused = 265,
@@ -302,6 +300,17 @@ enum MessageId : int {
     kGuiStoppedInFirmware = 610,
     kGuiStopped = 611,
     kMsgAskStopWrite = 612,
+    kCliSettingIpv4 = 613,
+    kCliSettingChannel = 614,
+    kCliSettingOnOff = 615,
+    kCliSettingChoice = 616,
+    kCliSettingKeyLength = 617,
+    kCliShownProductName = 618,
+    kCliShownIpv6Off = 619,
+    kCliShownIpv6 = 620,
+    kCliShownKeySize = 621,
+    kCliShownSecretSet = 622,
+    kCliShownByProduct = 623,
 };
 
 }  // namespace varnow
