@@ -9,7 +9,7 @@ namespace varnow::cli {
 
 std::unique_ptr<BoardAccess> OpenChosenBoard(CommandContext& context, int& status) {
     const SecretRead password =
-        ReadSecret(context.options.password, context.options.passwordFromEnvironment);
+        ReadBoardPassword(context.options.password, context.options.passwordFromEnvironment);
     if (password.problem) {
         status = Finish(context, kExitUsage, "no-password", {}, password.problem);
         return nullptr;

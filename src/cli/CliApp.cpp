@@ -7,6 +7,7 @@
 #include "ExitStatus.h"
 #include "HelpText.h"
 #include "PrivateFiles.h"
+#include "Report.h"
 #include "Secrets.h"
 #include "Subcommand.h"
 #include "ui/MessageIds.h"
@@ -215,12 +216,11 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     const bool station =
         command != nullptr && command->Path() == std::vector<std::string>{"station"};
     if (options.ports.size() > 1 && !station) {
-        output.Error(context.Text(kCliOnePort));
-        return kExitUsage;
+        return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliOnePort, {}});
     }
     if (const auto reason = TraceUnwritable(options.traceFile)) {
-        output.Error(context.Text(kCliTraceUnwritable, {options.traceFile, *reason}));
-        return kExitUsage;
+        return Finish(context, kExitUsage, "refused", {},
+                      OutcomeText{kCliTraceUnwritable, {options.traceFile, *reason}});
     }
     return command != nullptr ? command->Execute(context) : kExitUsage;
 }

@@ -80,36 +80,48 @@ void CliHost::FirmwareWindowChanged(const FirmwareWindowState& state) {
 void CliHost::AskLoginPassword(bool again, PasswordAnswer answer) {
     std::optional<std::string> password;
     if (m_password) {
-        // A given password is offered once; asking again means the board refused it.
+        // A given password is offered once (its length was checked as it was read); asking
+        // again means the board refused it.
         if (!m_passwordOffered && !again) {
             m_passwordOffered = true;
             password = m_password->get();
         }
     } else if (m_mayPrompt) {
-        m_output.EndProgress();
-        platform::TerminalAnswer typed = platform::ReadSecretFromTerminal(Text(kCliPasswordPrompt));
-        if (typed.status == platform::TerminalAnswer::Status::Interrupted) {
-            if (m_interrupted) {
-                m_interrupted();
-            }
-        } else if (typed.status == platform::TerminalAnswer::Status::Answered &&
-                   !typed.text.empty()) {
-            password = std::move(typed.text);
-        }
-        Cleanse(typed.text);
-    }
-    const std::size_t characters = password ? Utf8Characters(*password) : 0;
-    if (password &&
-        (characters < PasswordChange::kShortest || characters > PasswordChange::kLongest)) {
-        m_output.Message(
-            Message{kMsgPasswordTooShort, Text(kMsgPasswordTooShort), MessageStyle::Warning});
-        Cleanse(*password);
-        password.reset();
+        password = PromptForPassword();
     }
     if (password) {
         m_lastAnswer.emplace(*password);
     }
     answer(std::move(password));
+}
+
+// A typed password of a length no board takes is said to be so, and asked for again, a few
+// times; nothing typed (or Ctrl-C) gives none.
+std::optional<std::string> CliHost::PromptForPassword() {
+    constexpr int kTries = 3;
+    for (int i = 0; i < kTries; ++i) {
+        m_output.EndProgress();
+        platform::TerminalAnswer typed = platform::ReadSecretFromTerminal(Text(kCliPasswordPrompt));
+        if (typed.status == platform::TerminalAnswer::Status::Interrupted) {
+            Cleanse(typed.text);
+            if (m_interrupted) {
+                m_interrupted();
+            }
+            return std::nullopt;
+        }
+        if (typed.status != platform::TerminalAnswer::Status::Answered || typed.text.empty()) {
+            Cleanse(typed.text);
+            return std::nullopt;
+        }
+        const std::size_t characters = Utf8Characters(typed.text);
+        if (characters >= PasswordChange::kShortest && characters <= PasswordChange::kLongest) {
+            return std::move(typed.text);
+        }
+        Cleanse(typed.text);
+        m_output.Message(
+            Message{kMsgPasswordTooShort, Text(kMsgPasswordTooShort), MessageStyle::Warning});
+    }
+    return std::nullopt;
 }
 
 }  // namespace varnow::cli

@@ -51,6 +51,7 @@ public:
     void AskLoginPassword(bool again, PasswordAnswer answer) override;
 
 private:
+    std::optional<std::string> PromptForPassword();
     MessageResult ShowMessage(const Message& message) override;
     void ShowProgress(const ProgressState& state);
     std::string Text(int id) const { return m_strings.Text(id, m_language); }

@@ -14,10 +14,9 @@ int IdentifyCommand::OnBoard(CommandContext& context, BoardAccess& board,
     }
     // An FIB id damaged on its way is not passed on as the board's.
     const bool fibSound = IsFibId(session.fibId);
-    fields.push_back({"fib_id", fibSound ? Json(session.fibId)
-                                         : context.output.json()
-                                             ? QJsonValue(QJsonValue::Null)
-                                             : Json(context.Text(kTextUnreadable))});
+    fields.push_back({"fib_id", fibSound                ? Json(session.fibId)
+                                : context.output.json() ? QJsonValue(QJsonValue::Null)
+                                                        : Json(context.Text(kTextUnreadable))});
     fields.push_back({"mcu_id", Json(session.mcuId)});
     fields.push_back({"login", session.login});
     if (!fibSound) {

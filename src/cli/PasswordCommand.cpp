@@ -80,6 +80,12 @@ int PasswordCommand::OnBoard(CommandContext& context, BoardAccess& board,
         request.oldPassword = board.host().lastLoginPassword();
     }
     m_newPassword.reset();
+    // A board without a password is told, as the desktop tells it, what one costs if forgotten.
+    if (!m_delete && PasswordChange::WarnsFirst(board.session().session().login)) {
+        context.output.Message(Message{kCliNoPasswordRestoration,
+                                       context.Text(kCliNoPasswordRestoration, {}),
+                                       MessageStyle::Warning});
+    }
     const auto change = board.Run<PasswordOperation>(std::move(request));
     if (board.interrupted()) {
         return FinishInterrupted(context, kCliInterrupted, fields);

@@ -20,8 +20,13 @@ int Finish(CommandContext& context, ExitStatus status, const std::string& outcom
             text += " " + context.Text(kCliTraceSaved, {trace});
         }
     }
+    // The result is the last event of a JSON stream; for people the error line comes last.
+    const bool errorFirst = context.output.json();
+    if (status != kExitSuccess && errorFirst) {
+        context.output.Error(text);
+    }
     context.output.Result(status, outcome, fields);
-    if (status != kExitSuccess) {
+    if (status != kExitSuccess && !errorFirst) {
         context.output.Error(text);
     }
     return status;

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "FileOrPipe.h"
+#include "common/Cleanse.h"
+#include "common/Utf8Text.h"
+#include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
 
 namespace varnow::cli {
@@ -50,6 +53,19 @@ SecretRead ReadSecret(const SecretSource& source, const std::optional<std::strin
         return {environment, std::nullopt};
     }
     return {};
+}
+
+SecretRead ReadBoardPassword(const SecretSource& source,
+                             const std::optional<std::string>& environment) {
+    SecretRead read = ReadSecret(source, environment);
+    if (read.secret) {
+        const std::size_t characters = Utf8Characters(*read.secret);
+        if (characters < PasswordChange::kShortest || characters > PasswordChange::kLongest) {
+            Cleanse(*read.secret);
+            return {std::nullopt, OutcomeText{kMsgPasswordTooShort, {}}};
+        }
+    }
+    return read;
 }
 
 bool PasswordOnCommandLine(int argc, const char* const* argv,

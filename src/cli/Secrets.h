@@ -19,6 +19,11 @@ struct SecretRead {
 // line, and only a regular file or a pipe that ends within 30 s, at most 4 KiB.
 SecretRead ReadSecret(const SecretSource& source, const std::optional<std::string>& environment);
 
+// The board's administrator password as given; one of a length no board takes is refused at
+// once, before any board is touched, with that one reason.
+SecretRead ReadBoardPassword(const SecretSource& source,
+                             const std::optional<std::string>& environment);
+
 // Whether the command line gives a password the old way (`--password VALUE`,
 // `--password=VALUE`, the same for --new-password): such a value is refused unread. `commands`
 // are the words that may follow a flag.

@@ -349,7 +349,7 @@ int StationCommand::Execute(CommandContext& context) {
         plan.emplace(std::move(*loaded));
     }
     const SecretRead password =
-        ReadSecret(context.options.password, context.options.passwordFromEnvironment);
+        ReadBoardPassword(context.options.password, context.options.passwordFromEnvironment);
     if (password.problem) {
         return Finish(context, kExitUsage, "no-password", {}, password.problem);
     }

@@ -445,6 +445,10 @@ TEST_F(CliTest, ABoardWithAShorterMcuIdIsConnectedAndItsPasswordWorksForTheLogin
     const CliResult set =
         Cli({"password", "set"}, shortId, {{"VARNOW_NEW_PASSWORD", "short id pass"}});
     EXPECT_EQ(set.status, 0) << set.err;  // it logged in again with the new password
+    // The board had no password: the warning that a forgotten one costs all it stores.
+    EXPECT_NE(set.err.find("warning: The product offers no password restoration"),
+              std::string::npos)
+        << set.err;
 }
 
 TEST_F(CliTest, IdentifyNeverPassesOnAnFibIdDamagedOnItsWay) {
@@ -704,6 +708,18 @@ TEST_F(CliTest, ARefusedSettingIsToldWhollyInKorean) {
         EXPECT_NE(run.status, 0);
         EXPECT_TRUE(told.starts_with("error: ")) << told;
         EXPECT_FALSE(std::regex_search(told, englishWords)) << told;
+    }
+}
+
+// A given board password that no board takes costs one message, before any board is touched.
+TEST_F(CliTest, AGivenPasswordOfAWrongLengthIsRefusedOnceAndTouchesNoBoard) {
+    for (const std::string& given : {std::string("abc"), std::string(33, 'p')}) {
+        const CliResult run = Cli({"identify"}, {}, {{"VARNOW_PASSWORD", given}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_FALSE(run.boardOpened);
+        EXPECT_EQ(run.err,
+                  "error: The password is too short. Valid password length: 8~32 "
+                  "characters\n");
     }
 }
 

@@ -311,6 +311,7 @@ enum MessageId : int {
     kCliShownKeySize = 621,
     kCliShownSecretSet = 622,
     kCliShownByProduct = 623,
+    kCliNoPasswordRestoration = 624,
 };
 
 }  // namespace varnow
