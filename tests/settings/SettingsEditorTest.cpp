@@ -34,9 +34,13 @@ TEST(SettingsEditorTest, RefusesWhatTheBoardCouldNotHoldAsGiven) {
     };
     const Case cases[] = {
         {"an SSID of 32 bytes", {{"wlan.ssid", std::string(32, 's')}}, 0},
-        {"an SSID of 33 bytes", {{"wlan.ssid", std::string(33, 's')}}, kMsgSsidTooLong,
+        {"an SSID of 33 bytes",
+         {{"wlan.ssid", std::string(33, 's')}},
+         kMsgSsidTooLong,
          {"32", "33", "33"}},
-        {"32 characters of two bytes", {{"wlan.ssid", Repeat(e, 32)}}, kMsgSsidTooLong,
+        {"32 characters of two bytes",
+         {{"wlan.ssid", Repeat(e, 32)}},
+         kMsgSsidTooLong,
          {"32", "32", "64"}},
         {"a key of 63 two-byte characters", {{"wlan.key", Repeat(e, 63)}}, kMsgKeyTooLong},
         {"a new line in the SSID", {{"wlan.ssid", "lab\nnet"}}, kMsgSsidControl},
@@ -86,6 +90,44 @@ TEST(SettingsEditorTest, AChangedSecretIsListedByNameWithoutItsValue) {
     EXPECT_EQ(changes[0].key, "wlan.key");
     EXPECT_FALSE(changes[0].from.has_value());
     EXPECT_FALSE(changes[0].to.has_value());
+}
+
+// A key's size is the WEP key's (ad-hoc, Soft AP): shown for a WEP key (beside it), not for a
+// WPA key (infrastructure) or no key.
+TEST(SettingsEditorTest, AKeySizeIsShownForAWepKeyOnly) {
+    struct Case {
+        const char* what;
+        SettingPairs pairs;
+        std::optional<long long> keySize;
+    };
+    const Case cases[] = {
+        {"a WPA key", {{"wlan.key", "a wpa passphrase"}}, std::nullopt},
+        {"a WPA key of a WEP key's length", {{"wlan.key", "abcde"}}, std::nullopt},
+        {"no key", {{"wlan.key", ""}}, std::nullopt},
+        {"a 5-character WEP key", {{"wlan.topology", "adhoc"}, {"wlan.key", "abcde"}}, 40},
+        {"a 13-character WEP key",
+         {{"wlan.topology", "adhoc"}, {"wlan.key", "abcdefghijklm"}},
+         104},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsEditor editor(FactoryData());
+        ASSERT_FALSE(editor.Apply(c.pairs));
+        ASSERT_FALSE(editor.Collect());
+        const ShownSettings shown = SettingsEditor::Show(editor.data());
+        const auto size = std::find_if(shown.begin(), shown.end(), [](const ShownSetting& s) {
+            return s.key == "wlan.key_size";
+        });
+        EXPECT_EQ(size != shown.end(), c.keySize.has_value());
+        if (size != shown.end() && c.keySize) {
+            EXPECT_EQ(std::get<long long>(size->value), *c.keySize);
+            EXPECT_EQ((size + 1)->key, "wlan.key_set") << "beside its key";
+        }
+        // Going from one to the other is no change of its own: the key is what changed.
+        for (const SettingChange& change : SettingsEditor::Changes(FactoryData(), editor.data())) {
+            EXPECT_NE(change.key, "wlan.key_size");
+        }
+    }
 }
 
 }  // namespace

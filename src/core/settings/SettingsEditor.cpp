@@ -181,9 +181,6 @@ ShownSettings SettingsEditor::Show(const EnvironmentData& data) {
         {"wlan.topology", topology < 3 ? Word(kTopologies[topology]) : Number(topology)},
         {"wlan.channel", channel == 0 ? Word("auto") : Number(channel)},
         {"wlan.ssid", Text(store.ssid)},
-        {"wlan.key_size", Number(keySize == 1   ? 40
-                                 : keySize == 2 ? 104
-                                                : 0)},
         {"wlan.key_set", Flag(IsSet(store.sharedKey))},
         {"wlan.8021x",
          dot1x != std::end(kDot1xMethods)
@@ -200,6 +197,14 @@ ShownSettings SettingsEditor::Show(const EnvironmentData& data) {
         {"wlan.background_scan", Flag((word & kWlanBackgroundScan) != 0)},
     };
     shown.insert(shown.end(), wlan.begin(), wlan.end());
+    // A WEP key's size (ad-hoc and Soft AP networks), beside its key; an infrastructure
+    // network's key is WPA's, whose size the board's field does not describe.
+    if ((keySize == 1 || keySize == 2) && topology != 1) {
+        const auto key = std::find_if(shown.begin(), shown.end(), [](const ShownSetting& s) {
+            return s.key == "wlan.key_set";
+        });
+        shown.insert(key, {"wlan.key_size", Number(keySize == 1 ? 40 : 104)});
+    }
     return shown;
 }
 
@@ -208,8 +213,13 @@ std::vector<SettingChange> SettingsEditor::Changes(const EnvironmentData& before
     const ShownSettings old = Show(before);
     const ShownSettings now = Show(after);
     std::vector<SettingChange> changes;
-    for (std::size_t i = 0; i < old.size() && i < now.size(); ++i) {
-        const std::string& key = old[i].key;
+    for (const ShownSetting& was : old) {
+        const std::string& key = was.key;
+        const auto is = std::find_if(now.begin(), now.end(),
+                                     [&key](const ShownSetting& s) { return s.key == key; });
+        if (is == now.end()) {
+            continue;
+        }
         // The secrets are shown only as "set": their own bytes tell whether they changed.
         if (key == "wlan.key_set" || key == "wlan.password_set") {
             const bool keyChanged = key == "wlan.key_set"
@@ -218,8 +228,8 @@ std::vector<SettingChange> SettingsEditor::Changes(const EnvironmentData& before
             if (keyChanged) {
                 changes.push_back({key == "wlan.key_set" ? "wlan.key" : "wlan.password", {}, {}});
             }
-        } else if (key != "wlan.key_size" && old[i].value != now[i].value) {
-            changes.push_back({key, old[i].value, now[i].value});
+        } else if (key != "wlan.key_size" && was.value != is->value) {
+            changes.push_back({key, was.value, is->value});
         }
     }
     return changes;
