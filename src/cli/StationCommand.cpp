@@ -347,6 +347,13 @@ int StationCommand::Execute(CommandContext& context) {
                           OutcomeText{kCliSettingsFileRefused, {*m_settingsFile, problem}});
         }
         plan.emplace(std::move(*loaded));
+        std::size_t keyed = 0;
+        for (const SettingsPlan::Row& row : plan->allRows()) {
+            keyed += row.mcuId.empty() ? 0 : 1;
+        }
+        context.output.Note(context.Text(
+            kCliFileRowsAtStart, {*m_settingsFile, std::to_string(plan->rows() - keyed),
+                                  std::to_string(keyed)}));
     }
     const SecretRead password =
         ReadBoardPassword(context.options.password, context.options.passwordFromEnvironment);
@@ -384,10 +391,14 @@ int StationCommand::Execute(CommandContext& context) {
     }
     if (m_plan) {
         std::string problem;
-        if (!records->store()->Plan(*m_plan, problem)) {
+        const std::optional<platform::PlanState> state = records->store()->Plan(*m_plan, problem);
+        if (!state) {
             return Finish(context, kExitUsage, "no-plan", {{"plan", Json(*m_plan)}},
                           OutcomeText{kCliNoPlan, {*m_plan, records->address().Display()}});
         }
+        context.output.Note(context.Text(
+            kCliPlanRowsAtStart, {*m_plan, std::to_string(state->free),
+                                  std::to_string(state->bound), std::to_string(state->used)}));
         setup.records.planName = *m_plan;
     }
     setup.once = m_once;

@@ -79,7 +79,8 @@ bool StationJob::AskRecords(std::optional<SettingPairs>& row) {
             row = draw.pairs;
             return true;
         case platform::PlanDraw::Kind::NoRow:
-            Refuse("settings", kExitSettingsRefused, OutcomeText{kCliNoSettingsRow, {mcu}});
+            Refuse("settings", kExitSettingsRefused,
+                   OutcomeText{kCliPlanExhausted, {records.planName, mcu}});
             return false;
         case platform::PlanDraw::Kind::UsedAlready:
             Refuse(

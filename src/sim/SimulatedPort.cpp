@@ -17,6 +17,10 @@ int SimulatedPort::Open(const std::string& name) {
     if (name != m_name || !m_plugged) {
         return kSerialNotFound;
     }
+    if (m_refusedOpens != 0) {
+        m_refusedOpens -= m_refusedOpens > 0 ? 1 : 0;
+        return m_refusalCode;
+    }
     m_open = true;
     m_received.clear();
     m_readAt = 0;

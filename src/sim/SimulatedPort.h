@@ -43,6 +43,12 @@ public:
     // Each time the device comes back it takes the next of these names (in turn), as a USB
     // port that re-enumerates under another name.
     void SetReturnNames(std::vector<std::string> names) { m_returnNames = std::move(names); }
+    // The next `count` opens fail with `code` (-1: every one), as a port held by another
+    // program, or a device whose permissions the system has not set yet, would.
+    void RefuseOpens(int count, int code) {
+        m_refusedOpens = count;
+        m_refusalCode = code;
+    }
     PortProbe Probe(const std::string& name) const;
 
     // Sees every write the tool makes, as it makes it.
@@ -64,6 +70,8 @@ private:
     std::function<void(bool)> m_plugNotify;
     std::function<void()> m_failed;
     bool m_open = false;
+    int m_refusedOpens = 0;
+    int m_refusalCode = 0;
     bool m_plugged = true;
     std::string m_received;
     std::size_t m_readAt = 0;

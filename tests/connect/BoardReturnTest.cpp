@@ -95,6 +95,40 @@ TEST_F(BoardReturnTest, AnotherBoardInItsPlaceIsLetGoAndTheWaitEndsNamingIt) {
     EXPECT_NE(before, result.otherMcuId);
 }
 
+// A port that will not open at once after the restart (another job of a station checking it, a
+// device whose permissions are not set yet) is tried again within the wait; one that never opens
+// ends the wait with why, not as a board that never came.
+TEST_F(BoardReturnTest, APortThatWillNotOpenYetIsTriedAgainWithinTheWait) {
+    struct Case {
+        const char* what;
+        int refusedOpens;
+        RestartOutcome outcome;
+    };
+    const Case cases[] = {
+        {"refused twice, then opened", 2, RestartOutcome::Back},
+        {"refused for good", -1, RestartOutcome::ReconnectFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(port.IsOpen() || Connect().code == ConnectOutcome::Identified);
+        port.SetWriteTap([this, c](ByteView bytes) {
+            if (AsText(bytes).find("reboot sys") != std::string::npos) {
+                port.RefuseOpens(c.refusedOpens, kSerialAccessDenied);
+            }
+        });
+        const std::uint64_t start = loop.NowMs();
+        const RestartResult result = Run<RebootOperation>()->result();
+        port.SetWriteTap({});
+        port.RefuseOpens(0, 0);
+        EXPECT_EQ(result.outcome.code, c.outcome);
+        EXPECT_LE(loop.NowMs() - start, 32000u) << "the wait keeps its bound";
+        if (c.outcome == RestartOutcome::ReconnectFailed) {
+            ASSERT_TRUE(result.connect.has_value());
+            EXPECT_EQ(result.connect->code, ConnectOutcome::OpenFailed);
+        }
+    }
+}
+
 // A station's boards restart together: a boot loader that comes back on a new port, telling no
 // identity, is any of theirs. It is taken only once this board is the one board away.
 class BootLoaderAmongBoardsTest : public BoardReturnTest {

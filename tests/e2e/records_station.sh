@@ -31,6 +31,8 @@ db=$XDG_DATA_HOME/VarnoW/records.sqlite
 station() { timeout 120 "$cli" station "$work/line.qvk" "$@"; }
 station --plan line --count 3 --log "$work/log.json" > "$work/station.out" 2> "$work/station.err" ||
     fail "the station exited with $?: $(cat "$work/station.err")"
+grep -q "^Rows of plan line: free 4, bound to a board 0, used 0.$" "$work/station.err" ||
+    fail "the station did not say at start how the plan's rows stand: $(cat "$work/station.err")"
 
 "$cli" --json records list > "$work/records.json"
 "$cli" --json records plan show line > "$work/plan.json"
@@ -75,6 +77,15 @@ grep -q "skipped: 3" "$work/once.out" || fail "the summary does not count the sk
 commands a | tail -n +"$((before + 1))" | grep -qE "^(erase|recv|reboot)" &&
     fail "--once wrote to a board on record"
 
+# A plan that runs out names itself in the refusal of the boards left without a row.
+printf 'wlan.ssid\nonly-row\n' > "$work/short.csv"
+"$cli" records plan load short "$work/short.csv" > /dev/null || fail "the short plan was not loaded"
+status=0
+station --plan short --skip-unchanged --count 3 > "$work/short.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "a station over an exhausted plan exits with $status, not 1"
+[ "$(grep -c "Plan short has no row left for the product with MCU id" "$work/short.out")" -eq 2 ] ||
+    fail "the boards left without a row are not told which plan ran out: $(cat "$work/short.out")"
+
 # A board that tells no MCU id could be any board: it draws no row and nothing is written.
 start_sim d --baud 0 --no-mcu-id
 status=0
@@ -94,4 +105,4 @@ status=0
 grep -q "^error: The records database .* cannot be used" "$work/norecords.err" ||
     fail "no clear error: $(cat "$work/norecords.err")"
 
-echo "records station: 8 passed, 0 failed"
+echo "records station: 10 passed, 0 failed"

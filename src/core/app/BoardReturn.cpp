@@ -22,6 +22,7 @@ void BoardReturn::Begin() {
     m_ticks = 0;
     m_expectedMcu = m_session.mcuId;
     m_onArrival = false;
+    m_openFailure.reset();
     m_watch.Begin(m_platform, m_session.portName);
     m_away().Leave(this);
 }
@@ -71,7 +72,7 @@ void BoardReturn::Await(Returned returned) {
     m_returned = std::move(returned);
     Begin();
     m_platform.ArmTimer(kTimerReturnProbe, kProbeMs, [this] { Look(); });
-    m_platform.ArmTimer(kTimerBoardReturn, kLimitMs, [this] { Deliver(std::nullopt); });
+    m_platform.ArmTimer(kTimerBoardReturn, kLimitMs, [this] { Deliver(m_openFailure); });
 }
 
 void BoardReturn::AwaitPort(std::function<void(bool back)> returned) {
@@ -94,6 +95,15 @@ void BoardReturn::OnDeviceArrival() {
 void BoardReturn::OnConnectEnded(const ConnectResult& result) {
     // A port that vanished again was caught while the board was still restarting.
     if (!m_returned || result.code == ConnectOutcome::PortLost) {
+        return;
+    }
+    // A port that would not open yet (another job of a station checking it, a device whose
+    // permissions the system has not set yet) is tried again while the board is awaited; at
+    // the bound, that failure is what is told, not that the board never came.
+    if (result.code == ConnectOutcome::OpenFailed) {
+        m_openFailure = result;
+        m_session.mcuId = m_expectedMcu;
+        m_session.portName = m_watch.left().name;
         return;
     }
     const bool otherBoard = result.code == ConnectOutcome::Identified && !m_expectedMcu.empty() &&

@@ -66,7 +66,8 @@ private:
     Returned m_returned;
     std::function<void(bool)> m_portBack;
     std::function<BoardsAway&()> m_away;
-    bool m_onArrival = false;  // the port looked at is an arrival not proven to be this board's
+    bool m_onArrival = false;
+    std::optional<ConnectResult> m_openFailure;  // the last port found that would not open  // the port looked at is an arrival not proven to be this board's
 };
 
 }  // namespace varnow

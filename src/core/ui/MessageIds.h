@@ -312,6 +312,9 @@ enum MessageId : int {
     kCliShownSecretSet = 622,
     kCliShownByProduct = 623,
     kCliNoPasswordRestoration = 624,
+    kCliPlanExhausted = 625,
+    kCliPlanRowsAtStart = 626,
+    kCliFileRowsAtStart = 627,
 };
 
 }  // namespace varnow
