@@ -4,7 +4,6 @@
 
 #include "TerminalSecret.h"
 #include "common/Cleanse.h"
-#include "common/Utf8Text.h"
 #include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
 
@@ -113,8 +112,7 @@ std::optional<std::string> CliHost::PromptForPassword() {
             Cleanse(typed.text);
             return std::nullopt;
         }
-        const std::size_t characters = Utf8Characters(typed.text);
-        if (characters >= PasswordChange::kShortest && characters <= PasswordChange::kLongest) {
+        if (PasswordChange::LengthFits(typed.text)) {
             return std::move(typed.text);
         }
         Cleanse(typed.text);

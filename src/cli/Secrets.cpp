@@ -6,7 +6,6 @@
 
 #include "FileOrPipe.h"
 #include "common/Cleanse.h"
-#include "common/Utf8Text.h"
 #include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
 
@@ -58,12 +57,9 @@ SecretRead ReadSecret(const SecretSource& source, const std::optional<std::strin
 SecretRead ReadBoardPassword(const SecretSource& source,
                              const std::optional<std::string>& environment) {
     SecretRead read = ReadSecret(source, environment);
-    if (read.secret) {
-        const std::size_t characters = Utf8Characters(*read.secret);
-        if (characters < PasswordChange::kShortest || characters > PasswordChange::kLongest) {
-            Cleanse(*read.secret);
-            return {std::nullopt, OutcomeText{kMsgPasswordTooShort, {}}};
-        }
+    if (read.secret && !PasswordChange::LengthFits(*read.secret)) {
+        Cleanse(*read.secret);
+        return {std::nullopt, OutcomeText{kMsgPasswordTooShort, {}}};
     }
     return read;
 }

@@ -7,6 +7,11 @@
 
 namespace varnow {
 
+bool PasswordChange::LengthFits(const std::string& password) {
+    const std::size_t characters = Utf8Characters(password);
+    return characters >= kShortest && characters <= kLongest;
+}
+
 int PasswordChange::Check(const std::string& password, const std::string& retyped) {
     // Characters as the dialog counts them, not bytes.
     if (Utf8Characters(password) < kShortest) {

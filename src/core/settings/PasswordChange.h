@@ -16,6 +16,9 @@ struct PasswordChange {
     static bool OffersDelete(bool loggedIn) { return loggedIn; }
     static bool WarnsFirst(bool loggedIn) { return !loggedIn; }
 
+    // Whether a board would take a password of this length (8 to 32 characters).
+    static bool LengthFits(const std::string& password);
+
     // The dialog's OK: "too short" (153), "mismatch" (152), or 0 when it may close.
     static int Check(const std::string& password, const std::string& retyped);
 
