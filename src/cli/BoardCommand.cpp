@@ -67,14 +67,11 @@ int BoardCommand::Execute(CommandContext& context) {
     }
     CliOutput::Fields fields{{"port", Json(board->portName())}};
     const auto connect = board->Run<ConnectOperation>(board->portName(), TakesBootLoader());
-    if (board->interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const ConnectReport& connected = connect->result();
+    const ResultDescription described = Describe(connected.outcome, board->portName());
     const bool bootLoader = connected.outcome.code == ConnectOutcome::IspMode && TakesBootLoader();
-    if (!connect->succeeded() && !bootLoader) {
-        return Finish(context, StatusOf(connected.outcome), OutcomeName(connected.outcome.code),
-                      fields, DescribeConnect(connected.outcome, board->portName()), connect.get());
+    if (board->interrupted() || (!described.success() && !bootLoader)) {
+        return Conclude(context, *board, *connect, described, fields);
     }
     return OnBoard(context, *board, fields);
 }

@@ -5,7 +5,7 @@
 #include "CliImportAnswers.h"
 #include "ResultFields.h"
 #include "Secrets.h"
-#include "app/OutcomeNames.h"
+#include "session/ResultDescription.h"
 #include "certs/BoardCertificate.h"
 #include "certs/CertificateImport.h"
 #include "certs/CertificateReport.h"
@@ -64,6 +64,22 @@ void ReportIdentity(const IdentityResult& result, CliOutput::Fields& fields) {
     }
 }
 
+namespace {
+
+// The end of a command that stored an identity: what the board holds, and what that means.
+int ConcludeStore(CommandContext& context, BoardAccess& board, const StoreIdentityOperation& store,
+                  CliOutput::Fields& fields) {
+    const IdentityResult& result = store.result();
+    return Conclude(context, board, store, Describe(result), fields, [&](CliOutput::Fields& found) {
+        ReportIdentity(result, found);
+        if (result.outcome == IdentityOutcome::DryRun) {
+            context.output.Note(context.Text(kCliDryRun));
+        }
+    });
+}
+
+}  // namespace
+
 void CertMakeCommand::Define(CLI::App& command) {
     m_options.Define(command);
     command.add_flag("--dry-run", m_dryRun,
@@ -83,16 +99,7 @@ int CertMakeCommand::OnBoard(CommandContext& context, BoardAccess& board,
                              CliOutput::Fields& fields) {
     const auto store =
         board.Run<StoreIdentityOperation>(*m_identity, StoreIdentityOperation::Options{m_dryRun});
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
-    const IdentityResult& result = store->result();
-    ReportIdentity(result, fields);
-    if (result.outcome == IdentityOutcome::DryRun) {
-        context.output.Note(context.Text(kCliDryRun));
-    }
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribeIdentity(result), store.get());
+    return ConcludeStore(context, board, *store, fields);
 }
 
 void CertImportCommand::Define(CLI::App& command) {
@@ -146,16 +153,7 @@ int CertImportCommand::OnBoard(CommandContext& context, BoardAccess& board,
     fields.push_back({"file", Json(m_file)});
     const auto store =
         board.Run<StoreIdentityOperation>(*m_identity, StoreIdentityOperation::Options{m_dryRun});
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
-    const IdentityResult& result = store->result();
-    ReportIdentity(result, fields);
-    if (result.outcome == IdentityOutcome::DryRun) {
-        context.output.Note(context.Text(kCliDryRun));
-    }
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribeIdentity(result), store.get());
+    return ConcludeStore(context, board, *store, fields);
 }
 
 void CertShowCommand::Define(CLI::App& command) {
@@ -167,14 +165,12 @@ void CertShowCommand::Define(CLI::App& command) {
 int CertShowCommand::OnBoard(CommandContext& context, BoardAccess& board,
                              CliOutput::Fields& fields) {
     const auto read = board.Run<ReadCertificateOperation>();
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const CertificateReadResult& result = read->result();
+    const ResultDescription described = Describe(result);
     // A damaged block is still looked into: its certificate record tells what is wrong.
-    if (!read->succeeded() && result.outcome.code != CertificateReadOutcome::Damaged) {
-        return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                      DescribeCertificateRead(result), read.get());
+    if (board.interrupted() ||
+        (!described.success() && result.outcome.code != CertificateReadOutcome::Damaged)) {
+        return Conclude(context, board, *read, described, fields);
     }
     const BoardCertificateLookup lookup = FindBoardCertificate(result.records);
     if (lookup.messageId != 0 || !lookup.certificate) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Subcommand.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "certs/CertificateImport.h"
 
 namespace varnow::cli {

@@ -23,26 +23,20 @@ int FirmwareCommand::OnBoard(CommandContext& context, BoardAccess& board,
     package.SetPackagePath(m_package);
     const auto write = board.Run<WritePackageOperation>(package, UploadOptions{false, m_dryRun},
                                                         PackagePart::FirmwareOnly);
-    if (board.interrupted()) {
-        return FinishInterrupted(context, InterruptedText(*write), fields);
-    }
     const WriteResult& result = write->result();
-    if (result.upload.code == UploadOutcome::PackageRefused) {
-        fields.push_back({"firmware", "refused"});
-        return Finish(context, kExitPackageRefused, "package-refused", fields,
-                      OutcomeText{kErrPackageRefused, {m_package}}, write.get());
-    }
-    if (result.upload.code == UploadOutcome::DryRun) {
-        fields.push_back({"firmware", "dry-run"});
-        return Finish(context, kExitSuccess, "dry-run", fields, std::nullopt);
-    }
-    const FirmwareResult& firmware = result.firmware.value_or(FirmwareResult{});
-    fields.push_back({"firmware", FirmwareOutcomeName(firmware.code)});
-    if (!result.firmwareName.empty()) {
-        fields.push_back({"firmware_name", QString::fromStdString(result.firmwareName)});
-    }
-    return Finish(context, StatusOf(firmware), FirmwareOutcomeName(firmware.code), fields,
-                  DescribeFirmware(firmware, board.portName(), m_package), write.get());
+    const ResultDescription described = Describe(result, board.portName(), m_package);
+    return Conclude(context, board, *write, described, fields, [&](CliOutput::Fields& found) {
+        if (result.upload.code == UploadOutcome::PackageRefused) {
+            found.push_back({"firmware", "refused"});
+        } else if (result.upload.code == UploadOutcome::DryRun) {
+            found.push_back({"firmware", "dry-run"});
+        } else if (result.firmware) {
+            found.push_back({"firmware", OutcomeName(result.firmware->code)});
+        }
+        if (!result.firmwareName.empty()) {
+            found.push_back({"firmware_name", QString::fromStdString(result.firmwareName)});
+        }
+    });
 }
 
 }  // namespace varnow::cli

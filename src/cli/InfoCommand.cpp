@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <algorithm>
 
-#include "app/OutcomeNames.h"
 #include "info/DurationText.h"
 #include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
@@ -53,16 +52,13 @@ CliOutput::Fields ProductFields(CommandContext& context, const ProductInfoResult
 
 int InfoCommand::OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) {
     const auto read = board.Run<ReadProductInfoOperation>();
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const ProductInfoResult& result = read->result();
-    if (result.outcome.code == ProductInfoOutcome::Read) {
-        const CliOutput::Fields product = ProductFields(context, result);
-        fields.insert(fields.end(), product.begin(), product.end());
-    }
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribeProductInfo(result), read.get());
+    return Conclude(context, board, *read, Describe(result), fields, [&](CliOutput::Fields& found) {
+        if (result.outcome.code == ProductInfoOutcome::Read) {
+            const CliOutput::Fields product = ProductFields(context, result);
+            found.insert(found.end(), product.begin(), product.end());
+        }
+    });
 }
 
 }  // namespace varnow::cli

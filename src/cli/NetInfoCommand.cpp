@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "app/OutcomeNames.h"
+#include "session/ResultDescription.h"
 #include "info/DurationText.h"
 #include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
@@ -67,11 +67,11 @@ std::string ForPeople(std::string text) {
 int NetInfoCommand::OnBoard(CommandContext& context, BoardAccess& board,
                             CliOutput::Fields& fields) {
     const auto read = board.Run<ReadNetworkInfoOperation>();
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const NetworkInfoResult& result = read->result();
-    if (result.outcome.code == NetworkInfoOutcome::Read) {
+    return Conclude(context, board, *read, Describe(result), fields, [&](CliOutput::Fields& found) {
+        if (result.outcome.code != NetworkInfoOutcome::Read) {
+            return;
+        }
         // The report for people marks what came damaged.
         const NetworkInfo shown =
             MarkUnreadable(result.info, result.unreadable, context.Text(kTextUnreadable));
@@ -80,16 +80,14 @@ int NetInfoCommand::OnBoard(CommandContext& context, BoardAccess& board,
         if (context.output.json()) {
             const QJsonObject network = NetworkObject(result, reports);
             for (auto it = network.begin(); it != network.end(); ++it) {
-                fields.push_back({it.key().toStdString(), it.value()});
+                found.push_back({it.key().toStdString(), it.value()});
             }
         } else {
             context.output.Document(ForPeople(reports.network) + "\n\n" +
                                     ForPeople(reports.wireless) + "\n\n" +
                                     ForPeople(reports.tables) + "\n");
         }
-    }
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribeNetworkInfo(result), read.get());
+    });
 }
 
 }  // namespace varnow::cli

@@ -4,7 +4,7 @@
 
 #include "CliOutput.h"
 #include "Subcommand.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "package/PackageFormat.h"
 #include "ui/Messenger.h"
 

@@ -4,7 +4,7 @@
 
 #include "Secrets.h"
 #include "TerminalSecret.h"
-#include "app/OutcomeNames.h"
+#include "session/ResultDescription.h"
 #include "common/Cleanse.h"
 #include "common/Utf8Text.h"
 #include "ops/PasswordOperation.h"
@@ -87,16 +87,12 @@ int PasswordCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                        MessageStyle::Warning});
     }
     const auto change = board.Run<PasswordOperation>(std::move(request));
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
-    const PasswordResult& result = change->result();
-    if (change->succeeded()) {
-        fields.push_back({"login", board.session().session().login});
-        return Finish(context, kExitSuccess, m_delete ? "deleted" : "set", fields, std::nullopt);
-    }
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribePassword(result, m_delete), change.get());
+    const ResultDescription described = Describe(change->result());
+    return Conclude(context, board, *change, described, fields, [&](CliOutput::Fields& found) {
+        if (described.success()) {
+            found.push_back({"login", board.session().session().login});
+        }
+    });
 }
 
 }  // namespace varnow::cli

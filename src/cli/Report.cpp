@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BoardAccess.h"
+#include "app/WriteRecords.h"
+
 namespace varnow::cli {
 
 int Finish(CommandContext& context, ExitStatus status, const std::string& outcome,
@@ -30,6 +33,24 @@ int Finish(CommandContext& context, ExitStatus status, const std::string& outcom
         context.output.Error(text);
     }
     return status;
+}
+
+int Finish(CommandContext& context, const ResultDescription& described, CliOutput::Fields fields,
+           const Operation* operation) {
+    return Finish(context, described.status, described.word, std::move(fields), described.failure,
+                  operation);
+}
+
+int Conclude(CommandContext& context, BoardAccess& board, const Operation& operation,
+             const ResultDescription& described, CliOutput::Fields& fields,
+             const std::function<void(CliOutput::Fields&)>& found) {
+    if (board.interrupted()) {
+        return FinishInterrupted(context, InterruptedText(operation), fields);
+    }
+    if (found) {
+        found(fields);
+    }
+    return Finish(context, described, fields, &operation);
 }
 
 int FinishInterrupted(CommandContext& context, int textId, CliOutput::Fields fields) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CliOptions.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 
 namespace varnow::cli {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Subcommand.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "settings/SettingsEditor.h"
 
 namespace varnow::cli {

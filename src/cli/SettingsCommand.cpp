@@ -6,7 +6,7 @@
 
 #include "ResultFields.h"
 #include "SettingWords.h"
-#include "app/OutcomeNames.h"
+#include "session/ResultDescription.h"
 #include "files/RegularFile.h"
 #include "settings/EnvironmentBlock.h"
 
@@ -70,17 +70,14 @@ void ReportSettingsWrite(CommandContext& context, const SettingsResult& result,
 int SettingsShowCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                  CliOutput::Fields& fields) {
     const auto read = board.Run<ReadSettingsOperation>();
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const SettingsReadResult& result = read->result();
-    if (!read->succeeded()) {
-        return Finish(context, StatusOf(result.outcome), OutcomeName(result.outcome.code), fields,
-                      DescribeSettingsRead(result.outcome), read.get());
-    }
-    const CliOutput::Fields settings = SettingFields(SettingsEditor::Show(result.data));
-    fields.insert(fields.end(), settings.begin(), settings.end());
-    return Finish(context, kExitSuccess, "read", fields, std::nullopt);
+    const ResultDescription described = Describe(result);
+    return Conclude(context, board, *read, described, fields, [&](CliOutput::Fields& found) {
+        if (described.success()) {
+            const CliOutput::Fields settings = SettingFields(SettingsEditor::Show(result.data));
+            found.insert(found.end(), settings.begin(), settings.end());
+        }
+    });
 }
 
 std::string SettingsSetCommand::Description() const {
@@ -134,13 +131,9 @@ int SettingsSetCommand::OnBoard(CommandContext& context, BoardAccess& board,
     change.reboot = m_reboot;
     change.dryRun = m_dryRun;
     const auto apply = board.Run<ApplySettingsOperation>(std::move(change));
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const SettingsResult& result = apply->result();
-    ReportSettingsWrite(context, result, fields);
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribeSettings(result), apply.get());
+    return Conclude(context, board, *apply, Describe(result), fields,
+                    [&](CliOutput::Fields& found) { ReportSettingsWrite(context, result, found); });
 }
 
 void SettingsBackupCommand::Define(CLI::App& command) {
@@ -150,13 +143,10 @@ void SettingsBackupCommand::Define(CLI::App& command) {
 int SettingsBackupCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                    CliOutput::Fields& fields) {
     const auto read = board.Run<ReadSettingsOperation>();
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const SettingsReadResult& result = read->result();
-    if (!read->succeeded()) {
-        return Finish(context, StatusOf(result.outcome), OutcomeName(result.outcome.code), fields,
-                      DescribeSettingsRead(result.outcome), read.get());
+    const ResultDescription described = Describe(result);
+    if (board.interrupted() || !described.success()) {
+        return Conclude(context, board, *read, described, fields);
     }
     const SessionRecord& session = board.session().session();
     const SettingsBackup backup{session.mcuId, board.portName(),
@@ -210,21 +200,18 @@ int SettingsRestoreCommand::OnBoard(CommandContext& context, BoardAccess& board,
     change.reboot = m_reboot;
     change.dryRun = m_dryRun;
     const auto apply = board.Run<ApplySettingsOperation>(std::move(change));
-    if (board.interrupted()) {
-        return FinishInterrupted(context, kCliInterrupted, fields);
-    }
     const SettingsResult& result = apply->result();
-    if (result.outcome.code == SettingsOutcome::OtherBoard) {
-        return Finish(context, kExitPackageRefused, "other-board", fields,
-                      OutcomeText{kCliBackupOfOtherBoard, {m_file, m_backup.mcuId}});
-    }
-    if (result.outcome.code == SettingsOutcome::DryRun ||
-        result.outcome.code == SettingsOutcome::Unchanged) {
-        fields.push_back({"unchanged", result.outcome.code == SettingsOutcome::Unchanged});
-    }
-    ReportSettingsWrite(context, result, fields);
-    return Finish(context, StatusOf(result), OutcomeName(result.outcome.code), fields,
-                  DescribeSettings(result, m_file), apply.get());
+    return Conclude(
+        context, board, *apply, Describe(result, m_file), fields, [&](CliOutput::Fields& found) {
+            if (result.outcome.code == SettingsOutcome::OtherBoard) {
+                return;
+            }
+            if (result.outcome.code == SettingsOutcome::DryRun ||
+                result.outcome.code == SettingsOutcome::Unchanged) {
+                found.push_back({"unchanged", result.outcome.code == SettingsOutcome::Unchanged});
+            }
+            ReportSettingsWrite(context, result, found);
+        });
 }
 
 }  // namespace varnow::cli

@@ -7,10 +7,11 @@
 #include "ExitStatus.h"
 #include "ResultFields.h"
 #include "UploadCommand.h"
-#include "app/OutcomeNames.h"
+#include "session/ResultDescription.h"
 #include "certs/CertificateReport.h"
 #include "common/McuId.h"
 #include "link/PortIdentity.h"
+#include "ops/SettingsOperations.h"
 #include "records/RecordedSettings.h"
 
 namespace varnow::cli {
@@ -146,6 +147,10 @@ BoardReport StationJob::Run() {
         }
         return false;
     };
+    const auto stepDescribed = [&](const char* step, const ResultDescription& described,
+                                   const Operation* operation) {
+        return stepEnded(step, described.status, described.failure, operation);
+    };
     const auto ended = [&] {
         const std::lock_guard lock(m_mutex);
         m_control = nullptr;
@@ -163,8 +168,7 @@ BoardReport StationJob::Run() {
     m_report.fibId = connected.board.fibId;
     m_report.usbSerial =
         ListedPort(m_report.port, board.session().platform().ListPorts()).usbSerial;
-    if (!stepEnded("connect", StatusOf(connected.outcome),
-                   DescribeConnect(connected.outcome, m_report.port), connect.get())) {
+    if (!stepDescribed("connect", Describe(connected.outcome, m_report.port), connect.get())) {
         return ended();
     }
     // A board that told no id of its own can be matched to no plan row and no record.
@@ -190,14 +194,13 @@ BoardReport StationJob::Run() {
     package.SetPackagePath(m_setup.package);
     const auto write = board.Run<WritePackageOperation>(package, m_setup.upload);
     const WriteResult& written = write->result();
-    m_report.upload = UploadOutcomeName(written.upload.code);
+    m_report.upload = OutcomeName(written.upload.code);
     m_report.imageHash = written.imageHash;
     if (written.firmware) {
-        m_report.firmware = FirmwareOutcomeName(written.firmware->code);
+        m_report.firmware = OutcomeName(written.firmware->code);
         m_report.firmwareName = written.firmwareName;
     }
-    if (!stepEnded("upload", StatusOf(written),
-                   DescribeWrite(written, m_report.port, m_setup.package), write.get())) {
+    if (!stepDescribed("upload", Describe(written, m_report.port, m_setup.package), write.get())) {
         return ended();
     }
     if (m_report.upload == "unchanged" || m_report.upload == "dry-run") {
@@ -219,7 +222,7 @@ BoardReport StationJob::Run() {
         change.dryRun = m_setup.upload.dryRun;
         const auto apply = board.Run<ApplySettingsOperation>(std::move(change));
         const SettingsResult& result = apply->result();
-        if (!stepEnded("settings", StatusOf(result), DescribeSettings(result), apply.get())) {
+        if (!stepDescribed("settings", Describe(result), apply.get())) {
             return ended();
         }
         for (const auto& [key, value] : *row) {
@@ -238,7 +241,7 @@ BoardReport StationJob::Run() {
             m_report.certificateNotBefore = summary.notBefore;
             m_report.certificateNotAfter = summary.notAfter;
         }
-        if (!stepEnded("certificate", StatusOf(result), DescribeIdentity(result), store.get())) {
+        if (!stepDescribed("certificate", Describe(result), store.get())) {
             return ended();
         }
     }

@@ -11,7 +11,7 @@
 
 #include "CliOptions.h"
 #include "RecordStore.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "link/BoardsAway.h"
 #include "ops/CertificateOperations.h"
 #include "station/SettingsPlan.h"

@@ -8,7 +8,7 @@
 namespace varnow::cli {
 
 CliOutput::Fields WriteFields(const WriteResult& result) {
-    CliOutput::Fields fields{{"upload", UploadOutcomeName(result.upload.code)}};
+    CliOutput::Fields fields{{"upload", OutcomeName(result.upload.code)}};
     const UploadOutcome code = result.upload.code;
     const bool sent = code == UploadOutcome::Verified || code == UploadOutcome::HashMismatch ||
                       code == UploadOutcome::Unverified || code == UploadOutcome::Unverifiable;
@@ -20,7 +20,7 @@ CliOutput::Fields WriteFields(const WriteResult& result) {
         fields.push_back({"send_seconds", result.sendSeconds});
     }
     if (result.firmware) {
-        fields.push_back({"firmware", FirmwareOutcomeName(result.firmware->code)});
+        fields.push_back({"firmware", OutcomeName(result.firmware->code)});
         if (!result.firmwareName.empty()) {
             fields.push_back({"firmware_name", QString::fromStdString(result.firmwareName)});
         }
@@ -67,18 +67,12 @@ int UploadCommand::OnBoard(CommandContext& context, BoardAccess& board, CliOutpu
     package.SetPackagePath(m_package);
     const auto write =
         board.Run<WritePackageOperation>(package, UploadOptions{m_skipUnchanged, m_dryRun});
-    if (board.interrupted()) {
-        return FinishInterrupted(context, InterruptedText(*write), fields);
-    }
     const WriteResult& result = write->result();
-    const CliOutput::Fields written = WriteFields(result);
-    fields.insert(fields.end(), written.begin(), written.end());
-    std::string outcome = UploadOutcomeName(result.upload.code);
-    if (result.firmware && StatusOf(result.upload) == kExitSuccess) {
-        outcome = FirmwareOutcomeName(result.firmware->code);
-    }
-    return Finish(context, StatusOf(result), outcome, fields,
-                  DescribeWrite(result, board.portName(), m_package), write.get());
+    const ResultDescription described = Describe(result, board.portName(), m_package);
+    return Conclude(context, board, *write, described, fields, [&](CliOutput::Fields& found) {
+        const CliOutput::Fields written = WriteFields(result);
+        found.insert(found.end(), written.begin(), written.end());
+    });
 }
 
 }  // namespace varnow::cli

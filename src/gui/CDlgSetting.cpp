@@ -13,6 +13,7 @@
 #include "GuiImportQuestions.h"
 #include "Look.h"
 #include "ShownText.h"
+#include "app/StatusLine.h"
 #include "certs/BoardCertificate.h"
 #include "certs/SelfSignedCertificate.h"
 #include "common/Cleanse.h"
@@ -172,7 +173,7 @@ void CDlgSetting::OnWritten(const ApplySettingsOperation& write) {
         return;
     }
     m_results.ShowStatus(
-        DescribeSettings(result).value_or(OutcomeText{kStatusSettingsNotWritten, {}}));
+        Describe(result).failure.value_or(OutcomeText{kStatusSettingsNotWritten, {}}));
     if (result.outcome.code == SettingsOutcome::Unchanged) {
         return;  // nothing to write: the board holds these settings
     }
@@ -183,7 +184,7 @@ void CDlgSetting::OnWritten(const ApplySettingsOperation& write) {
     } else {
         // What failed, with what the board may hold, in one message.
         const OutcomeText failure =
-            DescribeSettings(result).value_or(OutcomeText{kMsgSettingFailed, {}});
+            Describe(result).failure.value_or(OutcomeText{kMsgSettingFailed, {}});
         m_messages.Show(failure.stringId, MessageStyle::Warning, failure.args);
     }
 }
@@ -196,9 +197,9 @@ void CDlgSetting::Reboot() {
         }
         const RestartResult& result = reboot.result();
         const std::string& port = self->m_session.session().portName;
-        self->m_results.PresentEnd(reboot, DescribeRestart(result, port));
+        self->m_results.PresentEnd(reboot, Describe(result, port).failure);
         if (!reboot.succeeded()) {
-            self->m_results.ShowStatus(*DescribeRestart(result, port));
+            self->m_results.ShowStatus(*Describe(result, port).failure);
         } else if (const auto& connect = self->m_session.lastConnect()) {
             self->m_results.ShowStatus(
                 ConnectStatus(connect->outcome, connect->board.portName, connect->board.fibId));
@@ -284,7 +285,7 @@ void CDlgSetting::OnPasswordBack(const PasswordOperation& change) {
         m_passwordProgress = nullptr;
         progress->done(0);
     }
-    const std::optional<OutcomeText> failure = DescribePassword(change.result(), !m_login);
+    const std::optional<OutcomeText> failure = Describe(change.result()).failure;
     m_results.ShowStatus(failure.value_or(OutcomeText{kStatusPasswordChanged, {}}));
     m_results.PresentEnd(change, failure);
 }
@@ -303,7 +304,7 @@ void CDlgSetting::LoadCertificates() {
                 const CertificateReadOutcome code = read.result().outcome.code;
                 if (code == CertificateReadOutcome::TimedOut ||
                     code == CertificateReadOutcome::PortLost) {
-                    const auto failure = DescribeCertificateRead(read.result());
+                    const auto failure = Describe(read.result()).failure;
                     self->m_results.ShowStatus(*failure);
                     self->m_results.PresentEnd(read, failure);
                 }
@@ -375,7 +376,7 @@ void CDlgSetting::OnStored(const StoreIdentityOperation& store) {
     EndWait();
     const IdentityResult& result = store.result();
     m_certificates = result.after;
-    m_results.PresentEnd(store, DescribeIdentity(result));
+    m_results.PresentEnd(store, Describe(result).failure);
 }
 
 void CDlgSetting::ShowBoardCertificate() {

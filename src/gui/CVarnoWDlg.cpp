@@ -17,6 +17,7 @@
 #include "CDlgUserPW.h"
 #include "Look.h"
 #include "ShownText.h"
+#include "app/StatusLine.h"
 #include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
 #include "ops/SettingsOperations.h"
@@ -346,7 +347,7 @@ void CVarnoWDlg::Settings() {
     } else if (!m_session->busy() && !m_settingsDialog) {
         m_session->Start<ReadSettingsOperation>([this](const ReadSettingsOperation& read) {
             Ended();
-            const auto failure = DescribeSettingsRead(read.result().outcome);
+            const auto failure = Describe(read.result()).failure;
             if (failure) {
                 ShowStatus(*failure);
             }
@@ -373,7 +374,7 @@ void CVarnoWDlg::ShowProductInfo() {
         Ended();
         const ProductInfoResult& result = read.result();
         // Only what was read whole is shown: a damaged value fails the whole report.
-        const auto failure = DescribeProductInfo(result);
+        const auto failure = Describe(result).failure;
         PresentEnd(read, failure);
         if (failure) {
             return ShowStatus(*failure);
@@ -394,7 +395,7 @@ void CVarnoWDlg::ShowNetworkInfo() {
     m_session->Start<ReadNetworkInfoOperation>([this](const ReadNetworkInfoOperation& read) {
         Ended();
         const NetworkInfoResult& result = read.result();
-        const auto failure = DescribeNetworkInfo(result);
+        const auto failure = Describe(result).failure;
         PresentEnd(read, failure);
         if (failure) {
             return ShowStatus(*failure);
@@ -429,7 +430,7 @@ void CVarnoWDlg::Upload() {
             Ended();
             const WriteResult& result = write.result();
             ShowStatus(WriteStatus(result, m_session->session().portName, package));
-            PresentEnd(write, DescribeWrite(result, m_session->session().portName, package));
+            PresentEnd(write, Describe(result, m_session->session().portName, package).failure);
             m_writing.reset();
         },
         m_fileList->package(), UploadOptions{});

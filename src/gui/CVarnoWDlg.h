@@ -22,7 +22,7 @@
 #include "WindowsDeviceEvents.h"
 #endif
 #include "app/BoardSession.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "ops/WritePackageOperation.h"
 #include "ui/Host.h"
 

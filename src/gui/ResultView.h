@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "ops/Operation.h"
 
 namespace varnow::gui {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CertificateImage.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "certs/CertificateBlock.h"
 #include "ops/CertificateOperations.h"
 #include "support/BoardFixture.h"
@@ -183,7 +183,7 @@ TEST_F(CertificateTransferTest, AnIdentityThatCouldNotSignIsRefusedBeforeAnythin
         EXPECT_EQ(result.outcome.code, c.outcome);
         EXPECT_EQ(written().substr(before).find("recv envc"), std::string::npos);
         EXPECT_EQ(board.certificates(), held);
-        EXPECT_TRUE(DescribeIdentity(result).has_value());
+        EXPECT_TRUE(Describe(result).failure.has_value());
         Settle();
     }
 }

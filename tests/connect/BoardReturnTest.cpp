@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "SamplePackages.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "link/BoardsAway.h"
 #include "link/PortIdentity.h"
 #include "ops/PasswordOperation.h"
@@ -89,7 +89,7 @@ TEST_F(BoardReturnTest, AnotherBoardInItsPlaceIsLetGoAndTheWaitEndsNamingIt) {
     EXPECT_EQ(result.otherPort, kNewPort);
     EXPECT_LE(loop.NowMs() - start, 32000u) << "the wait keeps its bound";
     EXPECT_FALSE(port.IsOpen()) << "the other board is let go";
-    const OutcomeText text = *DescribeRestart(result, kBoardPort);
+    const OutcomeText text = *Describe(result, kBoardPort).failure;
     EXPECT_EQ(text.stringId, kErrOtherBoardBack);
     EXPECT_EQ(text.args, (std::vector<std::string>{result.otherMcuId, kNewPort}));
     EXPECT_NE(before, result.otherMcuId);
@@ -146,8 +146,7 @@ protected:
         const Bytes firmware = samples::MakeFirmwareImage({.bytes = 4000, .seed = 3});
         package.SetPackagePath(folder.Write("firmware.qvk", firmware));
         const WriteResult result = Run<WritePackageOperation>(package, UploadOptions{})->result();
-        const bool upgraded =
-            result.firmware && result.firmware->code == FirmwareOutcome::Upgraded;
+        const bool upgraded = result.firmware && result.firmware->code == FirmwareOutcome::Upgraded;
         EXPECT_EQ(board.firmware() == firmware, upgraded) << "nothing written elsewhere";
         session.Disconnect();
         return upgraded;
@@ -165,16 +164,17 @@ TEST_F(BootLoaderAmongBoardsTest, ANewPortIsTakenOnceTheOtherBoardIsBack) {
 // A password removed is no new password: what a failed removal says speaks of the board asking
 // for none, never of "the new password".
 TEST_F(BoardReturnTest, AFailedPasswordRemovalNeverSpeaksOfANewPassword) {
-    for (const PasswordOutcome outcome : {PasswordOutcome::NotBack,
-                                          PasswordOutcome::ReconnectFailed,
-                                          PasswordOutcome::NeitherTaken,
-                                          PasswordOutcome::OldStillTaken}) {
+    for (const PasswordOutcome outcome :
+         {PasswordOutcome::NotBack, PasswordOutcome::ReconnectFailed, PasswordOutcome::NeitherTaken,
+          PasswordOutcome::OldStillTaken}) {
         PasswordResult result;
         result.outcome.code = outcome;
+        result.deleting = true;
         const std::string removal =
-            strings.Text(DescribePassword(result, true)->stringId, Language::English);
+            strings.Text(Describe(result).failure->stringId, Language::English);
+        result.deleting = false;
         const std::string change =
-            strings.Text(DescribePassword(result, false)->stringId, Language::English);
+            strings.Text(Describe(result).failure->stringId, Language::English);
         EXPECT_EQ(removal.find("new password"), std::string::npos) << removal;
         EXPECT_NE(removal, change);
     }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/OutcomeText.h"
+#include "app/StatusLine.h"
 #include "link/CommandStates.h"
 #include "support/BoardFixture.h"
 #include "ui/MessageIds.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SamplePackages.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "link/CommandStates.h"
 #include "ops/WritePackageOperation.h"
 #include "package/LoadedPackage.h"
@@ -145,7 +145,7 @@ TEST_F(FirmwareUpgradeTest, EndsWithAnOutcomeWhenAStepGetsNoAnswer) {
         EXPECT_TRUE(result.command.starts_with(c.command)) << result.command;
         EXPECT_EQ(host.messageIds(), std::vector<int>{158});
         EXPECT_EQ(loop.NowMs() - sentAt, c.after);
-        EXPECT_EQ(DescribeFirmware(result, "port", "firmware.qvk")->stringId, c.text);
+        EXPECT_EQ(Describe(result, "port", "firmware.qvk").failure->stringId, c.text);
         EXPECT_TRUE(host.firmwareWindow().enabled) << "its user can close it";
         EXPECT_TRUE(m_write->CloseFirmwareWindow());
         EXPECT_TRUE(session.channel().idle());
@@ -167,7 +167,7 @@ TEST_F(FirmwareUpgradeTest, FailsWhenThePortClosesDuringTheImage) {
     });
     const FirmwareResult result = Upgrade(samples::MakeFirmwareImage({.bytes = 20000}));
     EXPECT_EQ(result.code, FirmwareOutcome::BoardLost);
-    EXPECT_EQ(DescribeFirmware(result, "port", "firmware.qvk")->stringId,
+    EXPECT_EQ(Describe(result, "port", "firmware.qvk").failure->stringId,
               kErrPortVanishedInBootLoader);
     EXPECT_EQ(host.messageIds(), std::vector<int>{158});
     EXPECT_TRUE(board.firmware().empty());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EnvironmentImage.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "info/DurationText.h"
 #include "info/NetworkInfoRead.h"
 #include "info/ProductInfoRead.h"
@@ -251,11 +251,11 @@ TEST_F(InfoChainsTest, AValueDamagedOnTheLineIsNamedUnreadableNeverShown) {
         if (c.network) {
             EXPECT_EQ(Network().first, NetworkInfoOutcome::Read);
             unreadable = lastNetwork.unreadable;
-            failure = DescribeNetworkInfo(lastNetwork);
+            failure = Describe(lastNetwork).failure;
         } else {
             EXPECT_EQ(Product().first, ProductInfoOutcome::Read);
             unreadable = lastProduct.unreadable;
-            failure = DescribeProductInfo(lastProduct);
+            failure = Describe(lastProduct).failure;
         }
         EXPECT_FALSE(board.faults().lineFault.has_value()) << "the fault happened";
         EXPECT_EQ(unreadable, std::vector<std::string>{c.unreadable});

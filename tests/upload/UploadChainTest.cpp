@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SamplePackages.h"
-#include "app/OutcomeText.h"
+#include "app/StatusLine.h"
 #include "base64/Base64Encoder.h"
 #include "link/CommandStates.h"
 #include "ops/WritePackageOperation.h"
@@ -199,7 +199,7 @@ TEST_F(UploadChainTest, EndsWithAnOutcomeWhenTheBoardFallsSilentAtAnyStep) {
         EXPECT_EQ(result.command, c.command);
         EXPECT_EQ(host.messageIds(), c.messages);
         EXPECT_EQ(endedAt - *silencedAt(), c.after);
-        EXPECT_EQ(DescribeUpload(result, "image.qvk")->stringId, c.text);
+        EXPECT_EQ(Describe(result, "image.qvk").failure->stringId, c.text);
         EXPECT_FALSE(host.progressOpen()) << "nothing is left for the user to close";
         EXPECT_TRUE(session.channel().idle());
     }
@@ -258,7 +258,7 @@ TEST_F(UploadChainTest, FailsWhenTheBoardIsUnpluggedInTheMiddleOfTheText) {
     // What failed is told once, from the result (the port gone during the image), not by a
     // message of the step that says only that something failed.
     EXPECT_EQ(host.messageIds(), std::vector<int>{});
-    EXPECT_EQ(DescribeWrite(result, "p", "x.qvk")->stringId, kErrPortVanishedInImage);
+    EXPECT_EQ(Describe(result, "p", "x.qvk").failure->stringId, kErrPortVanishedInImage);
     EXPECT_FALSE(port.IsOpen()) << "the port check closed it";
 }
 
@@ -280,7 +280,7 @@ TEST_F(UploadChainTest, RefusesAnUploadInIspModeOrWithoutAPackage) {
     const WriteResult refused = Run<WritePackageOperation>(none, UploadOptions{})->result();
     EXPECT_EQ(refused.upload.code, UploadOutcome::PackageRefused);
     EXPECT_EQ(host.messageIds(), std::vector<int>{kMsgChoosePackage});
-    EXPECT_EQ(DescribeWrite(refused, "", "")->stringId, kMsgChoosePackage);
+    EXPECT_EQ(Describe(refused, "", "").failure->stringId, kMsgChoosePackage);
     session.session().isp = true;
     EXPECT_EQ(Upload(Image(1)), UploadOutcome::IspMode);
     EXPECT_EQ(host.messageIds(), (std::vector<int>{kMsgChoosePackage, 162}));

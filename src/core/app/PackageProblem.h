@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 #include "common/Bytes.h"
 
 namespace varnow {

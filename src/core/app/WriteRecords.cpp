@@ -1,34 +1,32 @@
 #include "app/WriteRecords.h"
 
-#include "app/OutcomeNames.h"
-#include "app/OutcomeText.h"
 #include "certs/CertificateReport.h"
+#include "ops/CertificateOperations.h"
+#include "ops/PasswordOperation.h"
+#include "ops/SettingsOperations.h"
+#include "ops/WritePackageOperation.h"
 #include "records/RecordedSettings.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
 namespace {
 
-struct Ending {
-    const char* result;
-    std::optional<OutcomeText> why;
-    const char* failedStep;
-    const char* outcome = nullptr;  // other than ok or failed
-};
-
+// A record of how an operation ended, as its result describes it; `step` is the step a
+// failure is recorded in when the description names none.
 ProductionRecord Ended(const Operation& operation, const SessionRecord& session, const char* name,
-                       const Ending& ending, const StringTable& strings, Language language) {
+                       const ResultDescription& described, const char* step,
+                       const StringTable& strings, Language language) {
     ProductionRecord record;
     record.operation = name;
     record.mcuId = session.mcuId;
     record.port = session.portName;
-    record.result = ending.result;
-    record.outcome = ending.outcome ? ending.outcome : operation.succeeded() ? "ok" : "failed";
-    if (!operation.succeeded()) {
-        record.failedStep = ending.failedStep;
-        if (ending.why) {
-            record.error =
-                FillPlaceholders(strings.Text(ending.why->stringId, language), ending.why->args);
+    record.result = described.word;
+    record.outcome = described.recorded();
+    if (!described.success()) {
+        record.failedStep = described.step.empty() ? step : described.step;
+        if (described.failure) {
+            record.error = FillPlaceholders(strings.Text(described.failure->stringId, language),
+                                            described.failure->args);
         }
         record.trace = operation.report().trace.string();
     }
@@ -44,24 +42,13 @@ std::optional<ProductionRecord> OfPackage(const WritePackageOperation& write,
         return std::nullopt;
     }
     const std::string package = write.package().packagePath().string();
-    const bool uploadFailed = result.upload.code != UploadOutcome::Verified &&
-                              result.upload.code != UploadOutcome::Unchanged &&
-                              result.upload.code != UploadOutcome::FirmwareOnly;
-    const char* word = result.firmware && !uploadFailed ? FirmwareOutcomeName(result.firmware->code)
-                                                        : UploadOutcomeName(result.upload.code);
-    // Written, but not verifiable: neither ok nor a failure to write again.
-    const bool unverifiable =
-        result.upload.code == UploadOutcome::Unverifiable &&
-        (!result.firmware || result.firmware->code == FirmwareOutcome::Upgraded);
     ProductionRecord record =
         Ended(write, session, write.part() == PackagePart::FirmwareOnly ? "firmware" : "upload",
-              {word, DescribeWrite(result, session.portName, package),
-               uploadFailed ? "upload" : "firmware", unverifiable ? "unverifiable" : nullptr},
-              strings, language);
+              Describe(result, session.portName, package), "upload", strings, language);
     record.package = write.package().packagePath().filename().string();
     record.imageSha1 = result.imageHash;
     if (result.firmware) {
-        record.firmware = FirmwareOutcomeName(result.firmware->code);
+        record.firmware = OutcomeName(result.firmware->code);
         record.firmwareName = result.firmwareName;
     }
     return record;
@@ -75,9 +62,7 @@ std::optional<ProductionRecord> OfSettings(const ApplySettingsOperation& apply,
         return std::nullopt;
     }
     ProductionRecord record =
-        Ended(apply, session, "settings",
-              {OutcomeName(result.outcome.code), DescribeSettings(result), "settings"}, strings,
-              language);
+        Ended(apply, session, "settings", Describe(result), "settings", strings, language);
     record.settings = apply.change().kind == SettingsChange::Kind::Pairs
                           ? RecordedSettings(apply.change().pairs)
                           : RecordedChanges(result.changes);
@@ -87,11 +72,8 @@ std::optional<ProductionRecord> OfSettings(const ApplySettingsOperation& apply,
 std::optional<ProductionRecord> OfPassword(const PasswordOperation& change,
                                            const SessionRecord& session, const StringTable& strings,
                                            Language language) {
-    const PasswordResult& result = change.result();
-    ProductionRecord record = Ended(
-        change, session, "password",
-        {OutcomeName(result.outcome.code), DescribePassword(result, change.deleting()), "password"},
-        strings, language);
+    ProductionRecord record = Ended(change, session, "password", Describe(change.result()),
+                                    "password", strings, language);
     record.settings = {{"admin.password", change.deleting() ? "deleted" : kSecretRecordedAs}};
     return record;
 }
@@ -104,9 +86,7 @@ std::optional<ProductionRecord> OfIdentity(const StoreIdentityOperation& store,
         return std::nullopt;
     }
     ProductionRecord record =
-        Ended(store, session, "certificate",
-              {OutcomeName(result.outcome.code), DescribeIdentity(result), "certificate"}, strings,
-              language);
+        Ended(store, session, "certificate", Describe(result), "certificate", strings, language);
     if (result.certificate) {
         RecordCertificate(record, *result.certificate);
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "session/Outcome.h"
+#include "session/ResultDescription.h"
 
 namespace varnow {
 
-// How a connect ended.
+// How a connect ended. Every value has its row in ConnectOutcome.cpp, in this order.
 enum class ConnectOutcome {
     Identified,
     IspMode,  // the board answered from its ISP boot loader; the port stays open
@@ -25,5 +28,7 @@ enum class ConnectOutcome {
 using ConnectResult = Outcome<ConnectOutcome>;
 
 const char* OutcomeName(ConnectOutcome outcome);
+// `port` is the port the connect was made to, as its texts name it.
+ResultDescription Describe(const ConnectResult& result, const std::string& port);
 
 }  // namespace varnow

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "connect/ConnectOutcome.h"
 #include "session/Outcome.h"
 
 namespace varnow {
 
-// How a firmware upgrade ended.
+// How a firmware upgrade ended. Every value has its row in FirmwareOutcome.cpp, in this
+// order.
 enum class FirmwareOutcome {
     Upgraded,         // programmed, restarted, and the board identified again
     FileRefused,      // the file could not be read or its CRC is wrong
@@ -26,6 +29,9 @@ struct FirmwareResult : Outcome<FirmwareOutcome> {
     bool flashErased = false;
 };
 
-const char* FirmwareOutcomeName(FirmwareOutcome outcome);
+const char* OutcomeName(FirmwareOutcome outcome);
+// `port` and `package` as the texts name them.
+ResultDescription Describe(const FirmwareResult& result, const std::string& port,
+                           const std::string& package);
 
 }  // namespace varnow

@@ -29,32 +29,6 @@ FirmwareOutcome OutcomeOf(IspOutcome outcome) {
 
 }  // namespace
 
-const char* FirmwareOutcomeName(FirmwareOutcome outcome) {
-    switch (outcome) {
-        case FirmwareOutcome::Upgraded:
-            return "upgraded";
-        case FirmwareOutcome::FileRefused:
-            return "file-refused";
-        case FirmwareOutcome::NoBoard:
-            return "no-board";
-        case FirmwareOutcome::TimedOut:
-            return "timed-out";
-        case FirmwareOutcome::Refused:
-            return "refused";
-        case FirmwareOutcome::SendFailed:
-            return "send-failed";
-        case FirmwareOutcome::BoardLost:
-            return "board-lost";
-        case FirmwareOutcome::NotBack:
-            return "not-back";
-        case FirmwareOutcome::ReconnectFailed:
-            return "reconnect-failed";
-        case FirmwareOutcome::Cancelled:
-            return "cancelled";
-    }
-    return "unknown";
-}
-
 FirmwareUpgrade::FirmwareUpgrade(BoardLink& link, Messenger& messenger, FirmwareWindowView& view,
                                  IspTransfer& isp, AwaitReturn awaitReturn)
     : m_link(link),

@@ -9,6 +9,7 @@
 
 namespace varnow {
 
+// How a restart ended. Every value has its row in RestartOutcomes.cpp, in this order.
 enum class RestartOutcome {
     Back,             // the board restarted and is connected again (or its port is back)
     Refused,          // it answered the command with an error: it did not restart
@@ -26,6 +27,12 @@ struct RestartResult {
     std::string otherMcuId;                // OtherBoard: the board that answered instead
     std::string otherPort;                 // and where
 };
+
+const char* OutcomeName(RestartOutcome outcome);
+// `port` is the board's port as the texts name it.
+ResultDescription Describe(const RestartResult& result, const std::string& port);
+// Another board answered where the one that restarted was looked for.
+OutcomeText OtherBoardBack(const std::optional<RestartResult>& restart);
 
 // Restarts the board with a command and follows it back: the command goes as a work item (a
 // reply that comes within a second is read: an error means the board did not restart), the

@@ -19,6 +19,9 @@ struct CertificateReadResult {
     CertificateRecordStore records;
 };
 
+const char* OutcomeName(CertificateReadOutcome outcome);
+ResultDescription Describe(const CertificateReadResult& result);
+
 // Read the board's certificate block.
 class ReadCertificateOperation : public Operation {
 public:
@@ -26,10 +29,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const CertificateReadResult& result() const { return m_result; }
-    bool succeeded() const override {
-        return m_result.outcome == CertificateReadOutcome::Read ||
-               m_result.outcome == CertificateReadOutcome::NoBlock;
-    }
+    bool succeeded() const override { return Describe(m_result).success(); }
 
 private:
     void Begin() override;
@@ -45,6 +45,8 @@ struct NewIdentity {
     CertificateSubject subject;
 };
 
+// How storing an identity ended. Every value has its row in CertificateOutcomes.cpp, in this
+// order.
 enum class IdentityOutcome {
     Stored,              // written, read back, and the board holds exactly the block sent
     DryRun,              // everything checked up to the first write; nothing written
@@ -74,6 +76,9 @@ struct IdentityResult {
     int keyBits = 0;
 };
 
+const char* OutcomeName(IdentityOutcome outcome);
+ResultDescription Describe(const IdentityResult& result);
+
 // Give the board its TLS identity: a certificate and its key (imported, or made here). The
 // board's block is read whole first (its carried records go into the new one), the key must
 // belong to the certificate, the block is written and read back, and only a board that holds
@@ -88,10 +93,7 @@ public:
 
     const IdentityResult& result() const { return m_result; }
     bool dryRun() const { return m_options.dryRun; }
-    bool succeeded() const override {
-        return m_result.outcome == IdentityOutcome::Stored ||
-               m_result.outcome == IdentityOutcome::DryRun;
-    }
+    bool succeeded() const override { return Describe(m_result).success(); }
 
 private:
     void Begin() override;

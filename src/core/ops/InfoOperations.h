@@ -15,6 +15,10 @@ struct ProductInfoResult {
     std::vector<std::string> unreadable;  // values that came damaged
 };
 
+const char* OutcomeName(ProductInfoOutcome outcome);
+// Values that came damaged make a read a failure of its own (exit 23), their names told.
+ResultDescription Describe(const ProductInfoResult& result);
+
 // Read what the board tells about itself: "Product/Firmware information".
 class ReadProductInfoOperation : public Operation {
 public:
@@ -22,9 +26,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const ProductInfoResult& result() const { return m_result; }
-    bool succeeded() const override {
-        return m_result.outcome == ProductInfoOutcome::Read && m_result.unreadable.empty();
-    }
+    bool succeeded() const override { return Describe(m_result).success(); }
 
 private:
     void Begin() override;
@@ -39,6 +41,9 @@ struct NetworkInfoResult {
     std::vector<std::string> unreadable;
 };
 
+const char* OutcomeName(NetworkInfoOutcome outcome);
+ResultDescription Describe(const NetworkInfoResult& result);
+
 // Read the board's network report: "Network information".
 class ReadNetworkInfoOperation : public Operation {
 public:
@@ -46,9 +51,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const NetworkInfoResult& result() const { return m_result; }
-    bool succeeded() const override {
-        return m_result.outcome == NetworkInfoOutcome::Read && m_result.unreadable.empty();
-    }
+    bool succeeded() const override { return Describe(m_result).success(); }
 
 private:
     void Begin() override;

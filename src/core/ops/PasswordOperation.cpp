@@ -33,6 +33,7 @@ PasswordOperation::PasswordOperation(BoardContext& board, PasswordRequest reques
       m_check(board.link(), messenger(), m_oldLogin) {
     m_newLogin.Set(m_request.newPassword);
     m_oldLogin.Set(m_request.oldPassword);
+    m_result.deleting = !m_request.newPassword;
 }
 
 PasswordOperation::~PasswordOperation() {
@@ -44,9 +45,7 @@ PasswordOperation::~PasswordOperation() {
 }
 
 bool PasswordOperation::succeeded() const {
-    const PasswordOutcome code = m_result.outcome.code;
-    return code == PasswordOutcome::Set || code == PasswordOutcome::Deleted ||
-           code == PasswordOutcome::Restarted;
+    return Describe(m_result).success();
 }
 
 void PasswordOperation::Begin() {

@@ -21,6 +21,8 @@ struct PasswordRequest {
     bool reconnect = true;
 };
 
+// How a change of password ended. Every value has its row in PasswordOutcomes.cpp, in this
+// order.
 enum class PasswordOutcome {
     Set,              // the board is back and takes the new password
     Deleted,          // the board is back and asks for none
@@ -42,7 +44,11 @@ enum class PasswordOutcome {
 struct PasswordResult {
     Outcome<PasswordOutcome> outcome;
     std::optional<RestartResult> restart;
+    bool deleting = false;  // the password was to be deleted, not set
 };
+
+const char* OutcomeName(PasswordOutcome outcome);
+ResultDescription Describe(const PasswordResult& result);
 
 // Change or delete the board's administrator password: the MCU id that salts the key is read
 // again and must be the one read at connect; the board restarts with the new record and is

@@ -24,14 +24,7 @@ ApplySettingsOperation::ApplySettingsOperation(BoardContext& board, SettingsChan
       m_restart(board) {}
 
 bool ApplySettingsOperation::succeeded() const {
-    switch (m_result.outcome.code) {
-        case SettingsOutcome::Written:
-        case SettingsOutcome::Unchanged:
-        case SettingsOutcome::DryRun:
-            return true;
-        default:
-            return false;
-    }
+    return Describe(m_result).success();
 }
 
 void ApplySettingsOperation::Begin() {
@@ -101,6 +94,7 @@ std::optional<Bytes> ApplySettingsOperation::Target() {
             break;
         case SettingsChange::Kind::Restore: {
             if (m_change.backup.mcuId != link().session().mcuId) {
+                m_result.backupMcuId = m_change.backup.mcuId;
                 Finish(SettingsOutcome::OtherBoard);
                 return std::nullopt;
             }

@@ -20,6 +20,9 @@ struct SettingsReadResult {
     EnvironmentData data;  // read whole and sound (only with Read)
 };
 
+const char* OutcomeName(SettingsReadOutcome outcome);
+ResultDescription Describe(const SettingsReadResult& result);
+
 // Read the board's settings block.
 class ReadSettingsOperation : public Operation {
 public:
@@ -27,7 +30,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const SettingsReadResult& result() const { return m_result; }
-    bool succeeded() const override { return m_result.outcome == SettingsReadOutcome::Read; }
+    bool succeeded() const override { return Describe(m_result).success(); }
 
 private:
     void Begin() override;
@@ -51,6 +54,8 @@ struct SettingsChange {
     bool dryRun = false;     // check everything up to the first write, write nothing
 };
 
+// How a write of settings ended. Every value has its row in SettingsOutcomes.cpp, in this
+// order.
 enum class SettingsOutcome {
     Written,           // written, read back and equal to what was sent
     Unchanged,         // the board holds these settings already: nothing written
@@ -83,10 +88,16 @@ struct SettingsResult {
     bool ipv6SwitchedOff = false;  // the board had IPv6 on: the write switches it off
     std::filesystem::path backup;  // where the block as read was saved
     std::string backupProblem;
-    Bytes sent;  // the block that went out
+    std::string backupMcuId;  // OtherBoard: the board the backup was saved from
+    Bytes sent;               // the block that went out
     SettingsHeld held = SettingsHeld::Old;
     std::optional<RestartResult> restart;
 };
+
+const char* OutcomeName(SettingsOutcome outcome);
+const char* HeldName(SettingsHeld held);
+// `backupFile`: the file a restore came from.
+ResultDescription Describe(const SettingsResult& result, const std::string& backupFile = {});
 
 // Apply settings: read the board's block whole, make the change by the pages' rules, save the
 // block as read, write the new one, read it back and compare, and restart the board when

@@ -22,18 +22,6 @@ WritePackageOperation::WritePackageOperation(BoardContext& board, LoadedPackage&
           [this](auto returned) { this->board().AwaitReturn(nullptr, std::move(returned)); }),
       m_tail(board.link(), messenger()) {}
 
-bool WritePackageOperation::succeeded() const {
-    switch (m_result.upload.code) {
-        case UploadOutcome::Verified:
-        case UploadOutcome::FirmwareOnly:
-        case UploadOutcome::Unchanged:
-        case UploadOutcome::DryRun:
-            return !m_result.firmware || m_result.firmware->code == FirmwareOutcome::Upgraded;
-        default:
-            return false;
-    }
-}
-
 void WritePackageOperation::Begin() {
     if (m_part == PackagePart::FirmwareOnly) {
         const std::filesystem::path firmware = FirmwareOfPackage();

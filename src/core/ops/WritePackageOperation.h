@@ -28,6 +28,12 @@ struct WriteResult {
     double sendSeconds = 0;      // the image text's write, on the wall clock
 };
 
+// How a write ended: the image's end, or the firmware's when it followed a written image (a
+// firmware that failed after an image the board could not confirm is what is told). `step` is
+// "upload" or "firmware".
+ResultDescription Describe(const WriteResult& result, const std::string& port,
+                           const std::string& package);
+
 // Which parts of the package are written.
 enum class PackagePart { All, FirmwareOnly };
 

@@ -20,44 +20,6 @@ constexpr int kWriteAttempts = 10;
 
 }  // namespace
 
-const char* UploadOutcomeName(UploadOutcome outcome) {
-    switch (outcome) {
-        case UploadOutcome::Verified:
-            return "verified";
-        case UploadOutcome::HashMismatch:
-            return "hash-mismatch";
-        case UploadOutcome::Unverified:
-            return "unverified";
-        case UploadOutcome::Unverifiable:
-            return "unverifiable";
-        case UploadOutcome::HeadDamaged:
-            return "head-damaged";
-        case UploadOutcome::PackageRefused:
-            return "package-refused";
-        case UploadOutcome::ProductMismatch:
-            return "product-mismatch";
-        case UploadOutcome::IspMode:
-            return "isp-mode";
-        case UploadOutcome::NoBoard:
-            return "no-board";
-        case UploadOutcome::TimedOut:
-            return "timed-out";
-        case UploadOutcome::Stalled:
-            return "stalled";
-        case UploadOutcome::SendFailed:
-            return "send-failed";
-        case UploadOutcome::BoardLost:
-            return "board-lost";
-        case UploadOutcome::FirmwareOnly:
-            return "firmware-only";
-        case UploadOutcome::Unchanged:
-            return "unchanged";
-        case UploadOutcome::DryRun:
-            return "dry-run";
-    }
-    return "unknown";
-}
-
 std::string UploadChain::imageName() const {
     const std::string name = m_package ? ImageName(m_package->image()) : std::string();
     return !name.empty() || !m_package ? name : m_package->packagePath().filename().string();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "session/Outcome.h"
+#include "session/ResultDescription.h"
 
 namespace varnow {
 
-// How an upload ended.
+// How an upload ended. Every value has its row in UploadOutcome.cpp, in this order.
 enum class UploadOutcome {
     Verified,         // "410 OK" after a hash equal to the image's
     HashMismatch,     // the board's hash differed from the image's
@@ -43,6 +45,8 @@ struct UploadResult : Outcome<UploadOutcome> {
     bool scriptStopped = false;
 };
 
-const char* UploadOutcomeName(UploadOutcome outcome);
+const char* OutcomeName(UploadOutcome outcome);
+// `package` is the package's path as its texts name it (empty: none was chosen).
+ResultDescription Describe(const UploadResult& result, const std::string& package);
 
 }  // namespace varnow

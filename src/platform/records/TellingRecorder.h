@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "RecordKeeper.h"
-#include "app/OutcomeText.h"
+#include "session/ResultDescription.h"
 
 namespace varnow::platform {
 
