@@ -992,7 +992,8 @@ private slots:
 
         control("unplug");
         WAIT_UNTIL(!port.IsOpen());
-        QVERIFY(window.connectButton()->isEnabled());  // the disconnected look
+        // The disconnected look follows once the session has heard of the loss.
+        WAIT_UNTIL(window.connectButton()->isEnabled());
 
         const int connects = window.session().connectsEnded();
         control("replug");

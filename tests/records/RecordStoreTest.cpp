@@ -14,6 +14,7 @@
 #include "RecordJson.h"
 #include "RecordKeeper.h"
 #include "RecordStore.h"
+#include "records/RecordCsv.h"
 #include "support/TempFolder.h"
 
 namespace varnow::platform {
@@ -112,6 +113,39 @@ TEST_F(RecordStoreTest, ARecordIsStoredOnceAndFoundByTimeBoardAndOutcome) {
                                 << c.filter.plan << c.filter.latest;
     }
     EXPECT_EQ(store->List({}, problem)->front(), first) << "every field comes back as stored";
+}
+
+// Each column of a record as described once is kept by the database, the spool and the CSV: a
+// record with every field set to a value of its own comes back whole.
+TEST_F(RecordStoreTest, EveryColumnOfARecordComesBackFromTheDatabaseTheSpoolAndTheCsv) {
+    ProductionRecord record;
+    int n = 0;
+    for (const RecordColumn& column : kRecordColumns) {
+        ++n;
+        std::visit(FieldVisitor{
+                       [&](std::string ProductionRecord::*text) {
+                           record.*text = std::string(column.name) + " value";
+                       },
+                       [&](double ProductionRecord::*number) { record.*number = n + 0.25; },
+                       [&](int ProductionRecord::*number) { record.*number = n; },
+                       [&](RecordPairs ProductionRecord::*pairs) {
+                           record.*pairs = {{"wlan.ssid", "line"}, {"ipv4.address", "10.0.0.7"}};
+                       },
+                   },
+                   column.field);
+    }
+    const auto store = Open();
+    ASSERT_NE(store, nullptr);
+    std::string problem;
+    ASSERT_TRUE(store->Add(record, problem)) << problem;
+    const auto stored = store->List({}, problem);
+    ASSERT_TRUE(stored && stored->size() == 1) << problem;
+    EXPECT_EQ(stored->front(), record);
+    EXPECT_EQ(RecordFromJson(RecordToJson(record)), record);
+    const std::string csv = RecordsAsCsv({record});
+    for (const RecordColumn& column : kRecordColumns) {
+        EXPECT_NE(csv.find(column.name), std::string::npos) << column.name;
+    }
 }
 
 TEST_F(RecordStoreTest, PlanRowsGoOneToABoardAndAreUsedOnlyOnceItVerified) {

@@ -34,7 +34,4 @@ std::optional<ProductionRecord> RecordOfInterruptedWrite(
     const Operation& operation, const SessionRecord& session, const StringTable& strings,
     Language language, StoppedFrom from = StoppedFrom::CommandLine);
 
-// A certificate's fingerprint, subject and validity into a record.
-void RecordCertificate(ProductionRecord& record, const Certificate& certificate);
-
 }  // namespace varnow

@@ -154,4 +154,12 @@ CertificateSummary SummariseCertificate(const Certificate& certificate) {
     return summary;
 }
 
+void RecordCertificate(ProductionRecord& record, const Certificate& certificate) {
+    const CertificateSummary summary = SummariseCertificate(certificate);
+    record.certificateSha256 = summary.sha256;
+    record.certificateSubject = summary.subject;
+    record.certificateNotBefore = summary.notBefore;
+    record.certificateNotAfter = summary.notAfter;
+}
+
 }  // namespace varnow

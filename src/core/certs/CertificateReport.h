@@ -3,6 +3,7 @@
 #include <string>
 
 #include "certs/TlsObjects.h"
+#include "records/ProductionRecord.h"
 
 namespace varnow {
 
@@ -26,5 +27,8 @@ struct CertificateSummary {
     std::string sha256;  // fingerprint of the DER bytes, hexadecimal
 };
 CertificateSummary SummariseCertificate(const Certificate& certificate);
+
+// A certificate's fingerprint, subject and validity into a production record.
+void RecordCertificate(ProductionRecord& record, const Certificate& certificate);
 
 }  // namespace varnow

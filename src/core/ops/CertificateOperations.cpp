@@ -5,6 +5,7 @@
 
 #include "certs/CertificateBlock.h"
 #include "certs/CertificateImport.h"
+#include "certs/CertificateReport.h"
 #include "certs/RsaKeyMaker.h"
 #include "settings/AddressText.h"
 #include "ui/MessageIds.h"
@@ -220,6 +221,19 @@ void StoreIdentityOperation::OnReadBack(const Outcome<CertificateReadOutcome>& r
 void StoreIdentityOperation::Finish(IdentityOutcome outcome, std::string command) {
     m_result.outcome = Outcome<IdentityOutcome>{outcome, std::move(command)};
     End();
+}
+
+std::optional<RecordedWrite> StoreIdentityOperation::recordedAs() const {
+    if (dryRun() || m_result.outcome == IdentityOutcome::DryRun) {
+        return std::nullopt;
+    }
+    return RecordedWrite{"certificate", "certificate", {}};
+}
+
+void StoreIdentityOperation::FillRecord(ProductionRecord& record) const {
+    if (m_result.certificate) {
+        RecordCertificate(record, *m_result.certificate);
+    }
 }
 
 }  // namespace varnow

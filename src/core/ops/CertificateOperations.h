@@ -29,7 +29,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const CertificateReadResult& result() const { return m_result; }
-    bool succeeded() const override { return Describe(m_result).success(); }
+    ResultDescription Described() const override { return Describe(m_result); }
 
 private:
     void Begin() override;
@@ -93,7 +93,9 @@ public:
 
     const IdentityResult& result() const { return m_result; }
     bool dryRun() const { return m_options.dryRun; }
-    bool succeeded() const override { return Describe(m_result).success(); }
+    ResultDescription Described() const override { return Describe(m_result); }
+    std::optional<RecordedWrite> recordedAs() const override;
+    void FillRecord(ProductionRecord& record) const override;
 
 private:
     void Begin() override;

@@ -23,7 +23,7 @@ public:
                      Questions* login = nullptr);
 
     const ConnectReport& result() const { return m_result; }
-    bool succeeded() const override { return Describe(m_result.outcome, m_port).success(); }
+    ResultDescription Described() const override { return Describe(m_result.outcome, m_port); }
 
 private:
     void Begin() override;

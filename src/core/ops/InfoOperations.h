@@ -26,7 +26,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const ProductInfoResult& result() const { return m_result; }
-    bool succeeded() const override { return Describe(m_result).success(); }
+    ResultDescription Described() const override { return Describe(m_result); }
 
 private:
     void Begin() override;
@@ -51,7 +51,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const NetworkInfoResult& result() const { return m_result; }
-    bool succeeded() const override { return Describe(m_result).success(); }
+    ResultDescription Described() const override { return Describe(m_result); }
 
 private:
     void Begin() override;

@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ops/BoardContext.h"
+#include "records/ProductionRecord.h"
+#include "session/ResultDescription.h"
 #include "ui/MessageLog.h"
 #include "ui/Messenger.h"
 
@@ -17,6 +21,16 @@ struct OperationReport {
     std::filesystem::path trace;    // where the exchange was saved, when it failed
     double seconds = 0;             // how long it took on the board's clock
 };
+
+// How a write goes on record: the operation's name, the step it is in, its package's name.
+struct RecordedWrite {
+    std::string operation;
+    std::string step;
+    std::string package;
+};
+
+// Where stopping a write leaves the board, beyond its closed port.
+enum class StoppedIn { Nothing, Image, BootLoader };
 
 // One thing a user asks of a board (connect, write a package, apply settings, ...): it runs
 // its chains on the board it was made for and ends exactly once, with a typed result that
@@ -35,7 +49,17 @@ public:
     bool running() const { return m_running; }
     // Its user gave up on it: whatever it was doing stops, and it never ends.
     void Abandon();
-    virtual bool succeeded() const = 0;
+
+    // How its end reads for every front end (its result's table).
+    virtual ResultDescription Described() const = 0;
+    bool succeeded() const { return Described().success(); }
+    // What goes on record of a write; nullopt for what writes nothing (a read, a connect, a
+    // dry run).
+    virtual std::optional<RecordedWrite> recordedAs() const { return std::nullopt; }
+    // The write's own fields of the record of its end.
+    virtual void FillRecord(ProductionRecord&) const {}
+    // What stopping it now would leave on the board.
+    virtual StoppedIn stoppedIn() const { return StoppedIn::Nothing; }
 
     const OperationReport& report() const { return m_report; }
     // Messages of a connect made for this operation (after a restart it asked for) become
@@ -54,6 +78,8 @@ protected:
     bool abandoned() const { return m_abandoned; }
 
     BoardContext& board() { return m_board; }
+    // The board's port as the texts name it.
+    std::string portName() const { return m_board.link().session().portName; }
     BoardLink& link() { return m_board.link(); }
     Messenger& messenger() { return m_messenger; }
 

@@ -5,6 +5,7 @@
 #include "common/Cleanse.h"
 #include "common/McuId.h"
 #include "link/CommandStates.h"
+#include "records/RecordedSettings.h"
 #include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
 
@@ -42,10 +43,6 @@ PasswordOperation::~PasswordOperation() {
             Cleanse(**secret);
         }
     }
-}
-
-bool PasswordOperation::succeeded() const {
-    return Describe(m_result).success();
 }
 
 void PasswordOperation::Begin() {
@@ -139,6 +136,14 @@ void PasswordOperation::TryOldPassword() {
 void PasswordOperation::Finish(PasswordOutcome outcome, std::string command) {
     m_result.outcome = Outcome<PasswordOutcome>{outcome, std::move(command)};
     End();
+}
+
+std::optional<RecordedWrite> PasswordOperation::recordedAs() const {
+    return RecordedWrite{"password", "password", {}};
+}
+
+void PasswordOperation::FillRecord(ProductionRecord& record) const {
+    record.settings = {{"admin.password", deleting() ? "deleted" : kSecretRecordedAs}};
 }
 
 }  // namespace varnow

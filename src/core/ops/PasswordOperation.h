@@ -61,7 +61,9 @@ public:
 
     const PasswordResult& result() const { return m_result; }
     bool deleting() const { return !m_request.newPassword; }
-    bool succeeded() const override;
+    ResultDescription Described() const override { return Describe(m_result); }
+    std::optional<RecordedWrite> recordedAs() const override;
+    void FillRecord(ProductionRecord& record) const override;
 
 private:
     // Answers a login with one password, once.

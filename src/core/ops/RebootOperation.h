@@ -11,7 +11,7 @@ public:
     explicit RebootOperation(BoardContext& board) : Operation(board), m_restart(board) {}
 
     const RestartResult& result() const { return m_result; }
-    bool succeeded() const override { return Describe(m_result, {}).success(); }
+    ResultDescription Described() const override { return Describe(m_result, portName()); }
 
 private:
     void Begin() override;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "link/CommandStates.h"
+#include "records/RecordedSettings.h"
 #include "settings/EnvironmentBlock.h"
 #include "ui/MessageIds.h"
 
@@ -22,10 +23,6 @@ ApplySettingsOperation::ApplySettingsOperation(BoardContext& board, SettingsChan
       m_read(board.link(), messenger()),
       m_write(board.link(), messenger()),
       m_restart(board) {}
-
-bool ApplySettingsOperation::succeeded() const {
-    return Describe(m_result).success();
-}
 
 void ApplySettingsOperation::Begin() {
     m_read.Start([this](const Outcome<SettingsReadOutcome>& read, EnvironmentData data) {
@@ -196,6 +193,19 @@ void ApplySettingsOperation::Restart() {
 void ApplySettingsOperation::Finish(SettingsOutcome outcome, std::string command) {
     m_result.outcome = Outcome<SettingsOutcome>{outcome, std::move(command)};
     End();
+}
+
+std::optional<RecordedWrite> ApplySettingsOperation::recordedAs() const {
+    if (m_change.dryRun || m_result.outcome == SettingsOutcome::DryRun) {
+        return std::nullopt;
+    }
+    return RecordedWrite{"settings", "settings", {}};
+}
+
+void ApplySettingsOperation::FillRecord(ProductionRecord& record) const {
+    record.settings = m_change.kind == SettingsChange::Kind::Pairs
+                          ? RecordedSettings(m_change.pairs)
+                          : RecordedChanges(m_result.changes);
 }
 
 }  // namespace varnow

@@ -30,7 +30,7 @@ public:
         : Operation(board), m_read(board.link(), messenger()) {}
 
     const SettingsReadResult& result() const { return m_result; }
-    bool succeeded() const override { return Describe(m_result).success(); }
+    ResultDescription Described() const override { return Describe(m_result); }
 
 private:
     void Begin() override;
@@ -109,7 +109,9 @@ public:
 
     const SettingsResult& result() const { return m_result; }
     const SettingsChange& change() const { return m_change; }
-    bool succeeded() const override;
+    ResultDescription Described() const override { return Describe(m_result); }
+    std::optional<RecordedWrite> recordedAs() const override;
+    void FillRecord(ProductionRecord& record) const override;
 
 private:
     void Begin() override;

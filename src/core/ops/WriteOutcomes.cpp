@@ -26,8 +26,8 @@ ResultDescription Describe(const WriteResult& result, const std::string& port,
     return firmware;
 }
 
-bool WritePackageOperation::succeeded() const {
-    return Describe(m_result, {}, {}).success();
+ResultDescription WritePackageOperation::Described() const {
+    return Describe(m_result, portName(), m_package.packagePath().string());
 }
 
 }  // namespace varnow

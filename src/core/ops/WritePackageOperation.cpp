@@ -109,4 +109,28 @@ void WritePackageOperation::Finish() {
     End();
 }
 
+std::optional<RecordedWrite> WritePackageOperation::recordedAs() const {
+    if (dryRun()) {
+        return std::nullopt;
+    }
+    return RecordedWrite{m_part == PackagePart::FirmwareOnly ? "firmware" : "upload",
+                         bootLoaderReached() ? "firmware" : "upload",
+                         m_package.packagePath().filename().string()};
+}
+
+void WritePackageOperation::FillRecord(ProductionRecord& record) const {
+    record.imageSha1 = m_result.imageHash;
+    if (m_result.firmware) {
+        record.firmware = OutcomeName(m_result.firmware->code);
+        record.firmwareName = m_result.firmwareName;
+    }
+}
+
+StoppedIn WritePackageOperation::stoppedIn() const {
+    // The boot loader is named only when the board was sent there.
+    return bootLoaderReached() ? StoppedIn::BootLoader
+           : imageTouched()    ? StoppedIn::Image
+                               : StoppedIn::Nothing;
+}
+
 }  // namespace varnow

@@ -50,7 +50,10 @@ public:
     const LoadedPackage& package() const { return m_package; }
     PackagePart part() const { return m_part; }
     bool dryRun() const { return m_options.dryRun; }
-    bool succeeded() const override;
+    ResultDescription Described() const override;
+    std::optional<RecordedWrite> recordedAs() const override;
+    void FillRecord(ProductionRecord& record) const override;
+    StoppedIn stoppedIn() const override;
     // Where it is, for what an interruption leaves on the board.
     bool imageTouched() const { return m_upload.erased(); }
     bool inFirmware() const { return m_inFirmware; }

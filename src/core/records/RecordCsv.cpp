@@ -1,8 +1,9 @@
 #include "records/RecordCsv.h"
 
 #include <cstdio>
-#include <iterator>
 #include <string_view>
+
+#include "records/RecordColumns.h"
 
 namespace varnow {
 namespace {
@@ -23,53 +24,43 @@ std::string Cell(std::string text) {
     return quoted + "\"";
 }
 
-std::string SettingsText(const ProductionRecord& record) {
+std::string SettingsText(const RecordPairs& settings) {
     std::string text;
-    for (const auto& [key, value] : record.settings) {
+    for (const auto& [key, value] : settings) {
         text += (text.empty() ? "" : "; ") + key + "=" + value;
     }
     return text;
 }
 
+std::string CellText(const ProductionRecord& record, const RecordField& field) {
+    return std::visit(
+        FieldVisitor{
+            [&](std::string ProductionRecord::*text) { return record.*text; },
+            [&](double ProductionRecord::*number) {
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%.3f", record.*number);
+                return std::string(seconds);
+            },
+            // A line number of 0 is no line.
+            [&](int ProductionRecord::*number) {
+                return record.*number == 0 ? std::string() : std::to_string(record.*number);
+            },
+            [&](RecordPairs ProductionRecord::*pairs) { return SettingsText(record.*pairs); },
+        },
+        field);
+}
+
 }  // namespace
 
 std::string RecordsAsCsv(const std::vector<ProductionRecord>& records) {
-    // Columns added later go at the end, so that what reads an older export reads this one.
-    std::string csv =
-        "time,station,user,mcu_id,usb_serial,port,operation,package,image_sha1,firmware,"
-        "settings,certificate_sha256,certificate_subject,certificate_not_before,"
-        "certificate_not_after,outcome,result,failed_step,error,trace,seconds,plan,plan_line,"
-        "key,firmware_name\n";
-    for (const ProductionRecord& r : records) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
-        const std::string cells[] = {r.time,
-                                     r.station,
-                                     r.user,
-                                     r.mcuId,
-                                     r.usbSerial,
-                                     r.port,
-                                     r.operation,
-                                     r.package,
-                                     r.imageSha1,
-                                     r.firmware,
-                                     SettingsText(r),
-                                     r.certificateSha256,
-                                     r.certificateSubject,
-                                     r.certificateNotBefore,
-                                     r.certificateNotAfter,
-                                     r.outcome,
-                                     r.result,
-                                     r.failedStep,
-                                     r.error,
-                                     r.trace,
-                                     seconds,
-                                     r.plan,
-                                     r.planLine == 0 ? std::string() : std::to_string(r.planLine),
-                                     r.key,
-                                     r.firmwareName};
-        for (std::size_t i = 0; i < std::size(cells); ++i) {
-            csv += (i == 0 ? "" : ",") + Cell(cells[i]);
+    std::string csv;
+    for (const RecordColumn& column : kRecordColumns) {
+        csv += (csv.empty() ? "" : ",") + std::string(column.name);
+    }
+    csv += "\n";
+    for (const ProductionRecord& record : records) {
+        for (std::size_t i = 0; i < kRecordColumns.size(); ++i) {
+            csv += (i == 0 ? "" : ",") + Cell(CellText(record, kRecordColumns[i].field));
         }
         csv += "\n";
     }

@@ -2,8 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <array>
-#include <string_view>
+#include <variant>
+
+#include "records/RecordColumns.h"
 
 namespace varnow::platform {
 namespace {
@@ -12,79 +13,79 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The record's text fields by their JSON names, for both directions.
-template <typename Record>
-auto TextFields(Record& record) {
-    return std::array<std::pair<const char*, decltype(&record.key)>, 22>{{
-        {"key", &record.key},
-        {"time", &record.time},
-        {"station", &record.station},
-        {"user", &record.user},
-        {"mcu_id", &record.mcuId},
-        {"usb_serial", &record.usbSerial},
-        {"port", &record.port},
-        {"operation", &record.operation},
-        {"package", &record.package},
-        {"image_sha1", &record.imageSha1},
-        {"firmware", &record.firmware},
-        {"firmware_name", &record.firmwareName},
-        {"certificate_sha256", &record.certificateSha256},
-        {"certificate_subject", &record.certificateSubject},
-        {"certificate_not_before", &record.certificateNotBefore},
-        {"certificate_not_after", &record.certificateNotAfter},
-        {"outcome", &record.outcome},
-        {"result", &record.result},
-        {"failed_step", &record.failedStep},
-        {"error", &record.error},
-        {"trace", &record.trace},
-        {"plan", &record.plan},
-    }};
+// A spooled record from a version before its field was added lacks it (the spool came with the
+// first version).
+bool MayLack(const RecordColumn& column) {
+    return column.schemaVersion > 1;
 }
 
-// The text fields added after records were first spooled: a spooled record may lack them.
-bool AddedLater(std::string_view name) {
-    return name == "firmware_name";
+QJsonArray PairsArray(const RecordPairs& pairs) {
+    return QJsonDocument::fromJson(PairsToText(pairs).toUtf8()).array();
 }
 
 }  // namespace
 
 QJsonObject RecordToJson(const ProductionRecord& record) {
     QJsonObject object;
-    for (const auto& [name, field] : TextFields(record)) {
-        object.insert(name, Q(*field));
+    for (const RecordColumn& column : kRecordColumns) {
+        const QString name = column.name;
+        std::visit(
+            FieldVisitor{
+                [&](std::string ProductionRecord::*text) { object.insert(name, Q(record.*text)); },
+                [&](double ProductionRecord::*number) { object.insert(name, record.*number); },
+                [&](int ProductionRecord::*number) { object.insert(name, record.*number); },
+                // By key for people, and in their order for the way back.
+                [&](RecordPairs ProductionRecord::*pairs) {
+                    QJsonObject byKey;
+                    for (const auto& [key, value] : record.*pairs) {
+                        byKey.insert(Q(key), Q(value));
+                    }
+                    object.insert(name, byKey);
+                    object.insert(name + "_order", PairsArray(record.*pairs));
+                },
+            },
+            column.field);
     }
-    QJsonObject settings;
-    for (const auto& [key, value] : record.settings) {
-        settings.insert(Q(key), Q(value));
-    }
-    object.insert("settings", settings);
-    object.insert("settings_order",
-                  QJsonDocument::fromJson(PairsToText(record.settings).toUtf8()).array());
-    object.insert("seconds", record.seconds);
-    object.insert("plan_line", record.planLine);
     return object;
 }
 
 std::optional<ProductionRecord> RecordFromJson(const QJsonObject& object) {
     ProductionRecord record;
-    for (const auto& [name, field] : TextFields(record)) {
+    for (const RecordColumn& column : kRecordColumns) {
+        const QString name = column.name;
         const QJsonValue value = object.value(name);
-        if (value.isUndefined() && AddedLater(name)) {
-            continue;  // a record spooled by a version that did not know the field
-        }
-        if (!value.isString()) {
+        const bool read = std::visit(
+            FieldVisitor{
+                [&](std::string ProductionRecord::*text) {
+                    if (value.isUndefined() && MayLack(column)) {
+                        return true;
+                    }
+                    record.*text = value.toString().toStdString();
+                    return value.isString();
+                },
+                [&](double ProductionRecord::*number) {
+                    record.*number = value.toDouble();
+                    return true;
+                },
+                [&](int ProductionRecord::*number) {
+                    record.*number = value.toInt();
+                    return true;
+                },
+                [&](RecordPairs ProductionRecord::*pairs) {
+                    const auto order = PairsFromText(QString::fromUtf8(
+                        QJsonDocument(object.value(name + "_order").toArray()).toJson()));
+                    record.*pairs = order.value_or(RecordPairs{});
+                    return order.has_value();
+                },
+            },
+            column.field);
+        if (!read) {
             return std::nullopt;
         }
-        *field = value.toString().toStdString();
     }
-    const auto pairs = PairsFromText(
-        QString::fromUtf8(QJsonDocument(object.value("settings_order").toArray()).toJson()));
-    if (!pairs || record.key.empty()) {
+    if (record.key.empty()) {
         return std::nullopt;
     }
-    record.settings = *pairs;
-    record.seconds = object.value("seconds").toDouble();
-    record.planLine = object.value("plan_line").toInt();
     return record;
 }
 

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <variant>
 
 #include "PrivateFiles.h"
 #include "RecordJson.h"
@@ -24,27 +25,78 @@ std::string S(const QVariant& value) {
 constexpr const char* kNoSchema =
     "it holds no production records yet; make them there with varnow-cli records init";
 
-// The record's columns in the order of the insert below.
-constexpr const char* kRecordColumns =
-    "record_key, time, station, user_name, mcu_id, usb_serial, port, operation, package, "
-    "image_sha1, firmware, settings, certificate_sha256, certificate_subject, "
-    "certificate_not_before, certificate_not_after, outcome, result, failed_step, error, "
-    "trace, seconds, plan, plan_line, firmware_name";
+// The records' columns, as the database names them.
+QString ColumnNames() {
+    QString names;
+    for (const RecordColumn& column : kRecordColumns) {
+        names += QString(names.isEmpty() ? "" : ", ") + column.sqlName;
+    }
+    return names;
+}
+
+bool IsKey(const RecordColumn& column) {
+    return column.field == RecordField(&ProductionRecord::key);
+}
+
+// A column's type and, for a column added to records that exist, the value they get.
+QString ColumnType(const RecordColumn& column) {
+    return std::visit(FieldVisitor{
+                          [](std::string ProductionRecord::*) { return QString("TEXT"); },
+                          [](double ProductionRecord::*) { return QString("DOUBLE PRECISION"); },
+                          [](int ProductionRecord::*) { return QString("INTEGER"); },
+                          [](RecordPairs ProductionRecord::*) { return QString("TEXT"); },
+                      },
+                      column.field);
+}
+QString ColumnDefault(const RecordColumn& column) {
+    return std::visit(FieldVisitor{
+                          [](std::string ProductionRecord::*) { return QString("''"); },
+                          [](double ProductionRecord::*) { return QString("0"); },
+                          [](int ProductionRecord::*) { return QString("0"); },
+                          [](RecordPairs ProductionRecord::*) { return QString("'[]'"); },
+                      },
+                      column.field);
+}
+
+QVariant ColumnValue(const ProductionRecord& record, const RecordColumn& column) {
+    return std::visit(
+        FieldVisitor{
+            [&](std::string ProductionRecord::*text) { return QVariant(Q(record.*text)); },
+            [&](double ProductionRecord::*number) { return QVariant(record.*number); },
+            [&](int ProductionRecord::*number) { return QVariant(record.*number); },
+            [&](RecordPairs ProductionRecord::*pairs) {
+                return QVariant(PairsToText(record.*pairs));
+            },
+        },
+        column.field);
+}
+
+void SetColumn(ProductionRecord& record, const RecordColumn& column, const QVariant& value) {
+    std::visit(FieldVisitor{
+                   [&](std::string ProductionRecord::*text) { record.*text = S(value); },
+                   [&](double ProductionRecord::*number) { record.*number = value.toDouble(); },
+                   [&](int ProductionRecord::*number) { record.*number = value.toInt(); },
+                   [&](RecordPairs ProductionRecord::*pairs) {
+                       record.*pairs = PairsFromText(value.toString()).value_or(RecordPairs{});
+                   },
+               },
+               column.field);
+}
+
+QString RecordsTable(bool postgres) {
+    const QString id = postgres ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
+    QString sql = "CREATE TABLE IF NOT EXISTS records (id " + id;
+    for (const RecordColumn& column : kRecordColumns) {
+        sql += QString(", ") + column.sqlName + " " + ColumnType(column) + " NOT NULL" +
+               (IsKey(column) ? " UNIQUE" : "");
+    }
+    return sql + ")";
+}
 
 std::vector<QString> SchemaStatements(bool postgres) {
-    const QString id = postgres ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
     return {
         "CREATE TABLE IF NOT EXISTS varnow_schema (version INTEGER NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS records (id " + id +
-            ", record_key TEXT NOT NULL UNIQUE, time TEXT NOT NULL, station TEXT NOT NULL, "
-            "user_name TEXT NOT NULL, mcu_id TEXT NOT NULL, usb_serial TEXT NOT NULL, "
-            "port TEXT NOT NULL, operation TEXT NOT NULL, package TEXT NOT NULL, "
-            "image_sha1 TEXT NOT NULL, firmware TEXT NOT NULL, settings TEXT NOT NULL, "
-            "certificate_sha256 TEXT NOT NULL, certificate_subject TEXT NOT NULL, "
-            "certificate_not_before TEXT NOT NULL, certificate_not_after TEXT NOT NULL, "
-            "outcome TEXT NOT NULL, result TEXT NOT NULL, failed_step TEXT NOT NULL, "
-            "error TEXT NOT NULL, trace TEXT NOT NULL, seconds DOUBLE PRECISION NOT NULL, "
-            "plan TEXT NOT NULL, plan_line INTEGER NOT NULL, firmware_name TEXT NOT NULL)",
+        RecordsTable(postgres),
         "CREATE INDEX IF NOT EXISTS records_mcu ON records (mcu_id)",
         "CREATE INDEX IF NOT EXISTS records_time ON records (time)",
         "CREATE TABLE IF NOT EXISTS plans (name TEXT PRIMARY KEY, loaded TEXT NOT NULL, "
@@ -115,37 +167,9 @@ bool Run(QSqlQuery& query, const QString& sql, const std::vector<QVariant>& valu
 
 ProductionRecord RecordOfRow(const QSqlQuery& query) {
     ProductionRecord record;
-    std::string* texts[] = {&record.key,
-                            &record.time,
-                            &record.station,
-                            &record.user,
-                            &record.mcuId,
-                            &record.usbSerial,
-                            &record.port,
-                            &record.operation,
-                            &record.package,
-                            &record.imageSha1,
-                            &record.firmware,
-                            nullptr,
-                            &record.certificateSha256,
-                            &record.certificateSubject,
-                            &record.certificateNotBefore,
-                            &record.certificateNotAfter,
-                            &record.outcome,
-                            &record.result,
-                            &record.failedStep,
-                            &record.error,
-                            &record.trace};
-    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
-        if (texts[i] != nullptr) {
-            *texts[i] = S(query.value(i));
-        }
+    for (std::size_t i = 0; i < kRecordColumns.size(); ++i) {
+        SetColumn(record, kRecordColumns[i], query.value(static_cast<int>(i)));
     }
-    record.settings = PairsFromText(query.value(11).toString()).value_or(SettingPairs{});
-    record.seconds = query.value(21).toDouble();
-    record.plan = S(query.value(22));
-    record.planLine = query.value(23).toInt();
-    record.firmwareName = S(query.value(24));
     return record;
 }
 
@@ -271,11 +295,14 @@ bool RecordStore::Prepare(std::string& problem) {
     }
     // Upgrades from older versions, one step a version. The write of the version also proves
     // that the database takes writes.
-    if (version == 1 && !Run(query,
-                             "ALTER TABLE records ADD COLUMN firmware_name TEXT NOT NULL "
-                             "DEFAULT ''",
-                             {}, problem)) {
-        return false;
+    for (const RecordColumn& column : kRecordColumns) {
+        if (version != 0 && column.schemaVersion > version &&
+            !Run(query,
+                 QString("ALTER TABLE records ADD COLUMN ") + column.sqlName + " " +
+                     ColumnType(column) + " NOT NULL DEFAULT " + ColumnDefault(column),
+                 {}, problem)) {
+            return false;
+        }
     }
     if (!Run(query,
              version == 0 ? "INSERT INTO varnow_schema (version) VALUES (?)"
@@ -304,39 +331,16 @@ bool RecordStore::Add(const ProductionRecord& r, std::string& problem) {
         return false;
     }
     QSqlQuery query(db);
-    const std::vector<QVariant> values{
-        Q(r.key),
-        Q(r.time),
-        Q(r.station),
-        Q(r.user),
-        Q(r.mcuId),
-        Q(r.usbSerial),
-        Q(r.port),
-        Q(r.operation),
-        Q(r.package),
-        Q(r.imageSha1),
-        Q(r.firmware),
-        PairsToText(r.settings),
-        Q(r.certificateSha256),
-        Q(r.certificateSubject),
-        Q(r.certificateNotBefore),
-        Q(r.certificateNotAfter),
-        Q(r.outcome),
-        Q(r.result),
-        Q(r.failedStep),
-        Q(r.error),
-        Q(r.trace),
-        r.seconds,
-        Q(r.plan),
-        r.planLine,
-        Q(r.firmwareName),
-    };
+    std::vector<QVariant> values;
+    for (const RecordColumn& column : kRecordColumns) {
+        values.push_back(ColumnValue(r, column));
+    }
     QString marks;
     for (std::size_t i = 0; i < values.size(); ++i) {
         marks += i == 0 ? "?" : ", ?";
     }
     if (!Run(query,
-             QString("INSERT INTO records (") + kRecordColumns + ") VALUES (" + marks +
+             "INSERT INTO records (" + ColumnNames() + ") VALUES (" + marks +
                  ") ON CONFLICT (record_key) DO NOTHING",
              values, problem)) {
         return false;
@@ -357,7 +361,7 @@ std::optional<std::vector<ProductionRecord>> RecordStore::List(const RecordFilte
                                                                std::string& problem) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
-    QString sql = QString("SELECT ") + kRecordColumns + " FROM records WHERE 1 = 1";
+    QString sql = "SELECT " + ColumnNames() + " FROM records WHERE 1 = 1";
     std::vector<QVariant> values;
     const std::pair<const char*, const std::string*> conditions[] = {
         {" AND time >= ?", &filter.since},     {" AND time < ?", &filter.until},
@@ -399,7 +403,7 @@ std::optional<ProductionRecord> RecordStore::WrittenWith(const std::string& mcuI
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     failed = !Run(query,
-                  QString("SELECT ") + kRecordColumns +
+                  "SELECT " + ColumnNames() +
                       " FROM records WHERE mcu_id = ? AND image_sha1 = ? AND outcome = 'ok' "
                       "AND result <> 'unchanged' ORDER BY id LIMIT 1",
                   {Q(mcuId), Q(imageSha1)}, problem);

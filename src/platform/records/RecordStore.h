@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/ProductionRecord.h"
+#include "records/RecordColumns.h"
 #include "records/RecordsAddress.h"
 #include "station/SettingsPlan.h"
 
@@ -48,8 +49,9 @@ struct PlanState {
 // opened it.
 class RecordStore {
 public:
-    // 1: the first; 2: records name the firmware the board runs after a write.
-    static constexpr int kSchemaVersion = 2;
+    // The last version a record column came with (2: the firmware the board runs after a
+    // write); a change of the plans' tables would take a version and an upgrade step of its own.
+    static constexpr int kSchemaVersion = RecordSchemaVersion();
 
     // Whether opening may make the schema: only records init does, and the first use of the
     // data folder's own file. A database named by mistake is never given one silently.
