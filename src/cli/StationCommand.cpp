@@ -43,9 +43,9 @@ QJsonObject LogEntry(const BoardReport& report) {
         {"port", text(report.port)},
         {"fib_id", text(report.fibId)},
         {"mcu_id", text(report.mcuId)},
-        {"image_hash", text(report.imageHash)},
+        {"image_hash", text(report.written.imageSha1)},
         {"upload", text(report.upload)},
-        {"firmware", text(report.firmware)},
+        {"firmware", text(report.written.firmware)},
         {"settings", settings},
         {"result", text(report.result)},
         {"status", report.status},
@@ -54,12 +54,13 @@ QJsonObject LogEntry(const BoardReport& report) {
     if (!report.usbSerial.empty()) {
         entry.insert("usb_serial", text(report.usbSerial));
     }
-    if (!report.firmwareName.empty()) {
-        entry.insert("firmware_name", text(report.firmwareName));
+    const ProductionRecord& written = report.written;
+    if (!written.firmwareName.empty()) {
+        entry.insert("firmware_name", text(written.firmwareName));
     }
-    if (!report.certificateSubject.empty()) {
-        entry.insert("certificate", QJsonObject{{"subject", text(report.certificateSubject)},
-                                                {"sha256", text(report.certificateSha256)}});
+    if (!written.certificateSubject.empty()) {
+        entry.insert("certificate", QJsonObject{{"subject", text(written.certificateSubject)},
+                                                {"sha256", text(written.certificateSha256)}});
     }
     if (report.failed()) {
         entry.insert("failed_step", text(report.failedStep));
@@ -80,13 +81,13 @@ std::string LineFor(const BoardReport& report) {
     if (!report.upload.empty()) {
         line += "  upload " + report.upload;
     }
-    if (!report.firmware.empty()) {
-        line += "  firmware " + report.firmware;
+    if (!report.written.firmware.empty()) {
+        line += "  firmware " + report.written.firmware;
     }
     if (!report.settings.empty()) {
         line += "  settings " + std::to_string(report.settings.size());
     }
-    if (!report.certificateSubject.empty()) {
+    if (!report.written.certificateSubject.empty()) {
         line += "  certificate";
     }
     line += "  " + report.result;
@@ -352,8 +353,8 @@ int StationCommand::Execute(CommandContext& context) {
             keyed += row.mcuId.empty() ? 0 : 1;
         }
         context.output.Note(context.Text(
-            kCliFileRowsAtStart, {*m_settingsFile, std::to_string(plan->rows() - keyed),
-                                  std::to_string(keyed)}));
+            kCliFileRowsAtStart,
+            {*m_settingsFile, std::to_string(plan->rows() - keyed), std::to_string(keyed)}));
     }
     const SecretRead password =
         ReadBoardPassword(context.options.password, context.options.passwordFromEnvironment);

@@ -7,12 +7,10 @@
 #include "ExitStatus.h"
 #include "ResultFields.h"
 #include "UploadCommand.h"
-#include "session/ResultDescription.h"
-#include "certs/CertificateReport.h"
+#include "app/WriteRecords.h"
 #include "common/McuId.h"
 #include "link/PortIdentity.h"
 #include "ops/SettingsOperations.h"
-#include "records/RecordedSettings.h"
 
 namespace varnow::cli {
 namespace {
@@ -195,11 +193,7 @@ BoardReport StationJob::Run() {
     const auto write = board.Run<WritePackageOperation>(package, m_setup.upload);
     const WriteResult& written = write->result();
     m_report.upload = OutcomeName(written.upload.code);
-    m_report.imageHash = written.imageHash;
-    if (written.firmware) {
-        m_report.firmware = OutcomeName(written.firmware->code);
-        m_report.firmwareName = written.firmwareName;
-    }
+    AddWrittenFields(*write, m_report.written);
     if (!stepDescribed("upload", Describe(written, m_report.port, m_setup.package), write.get())) {
         return ended();
     }
@@ -216,11 +210,11 @@ BoardReport StationJob::Run() {
         }
     }
     if (row) {
-        m_report.settingsApplied = RecordedSettings(*row);
         SettingsChange change;
         change.pairs = *row;
         change.dryRun = m_setup.upload.dryRun;
         const auto apply = board.Run<ApplySettingsOperation>(std::move(change));
+        AddWrittenFields(*apply, m_report.written);
         const SettingsResult& result = apply->result();
         if (!stepDescribed("settings", Describe(result), apply.get())) {
             return ended();
@@ -233,15 +227,8 @@ BoardReport StationJob::Run() {
     if (m_setup.certificate) {
         const auto store = board.Run<StoreIdentityOperation>(
             *m_setup.certificate, StoreIdentityOperation::Options{m_setup.upload.dryRun});
-        const IdentityResult& result = store->result();
-        if (result.certificate) {
-            const CertificateSummary summary = SummariseCertificate(*result.certificate);
-            m_report.certificateSubject = summary.subject;
-            m_report.certificateSha256 = summary.sha256;
-            m_report.certificateNotBefore = summary.notBefore;
-            m_report.certificateNotAfter = summary.notAfter;
-        }
-        if (!stepDescribed("certificate", Describe(result), store.get())) {
+        AddWrittenFields(*store, m_report.written);
+        if (!stepDescribed("certificate", Describe(store->result()), store.get())) {
             return ended();
         }
     }

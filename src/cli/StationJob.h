@@ -11,9 +11,9 @@
 
 #include "CliOptions.h"
 #include "RecordStore.h"
-#include "session/ResultDescription.h"
 #include "link/BoardsAway.h"
 #include "ops/CertificateOperations.h"
+#include "session/ResultDescription.h"
 #include "station/SettingsPlan.h"
 #include "ui/StringTable.h"
 #include "upload/UploadOutcome.h"
@@ -58,18 +58,13 @@ struct BoardReport {
     std::string mcuId;
     std::string usbSerial;  // where the system tells it
     std::string fibId;
-    std::string imageHash;
     std::string upload;                 // verified, unchanged, dry-run, ...
-    std::string firmware;               // upgraded, ... (a package with firmware)
-    std::string firmwareName;           // as the upgraded board names it
     std::vector<std::string> settings;  // the keys written
-    SettingPairs settingsApplied;       // as recorded: secrets as "set"
-    std::string plan;                   // the plan the row came from, and its line
+    // What the writes put on record, as their operations record it: the image's hash, the
+    // firmware's outcome and name, the settings (secrets as "set"), the certificate.
+    ProductionRecord written;
+    std::string plan;  // the plan the row came from, and its line
     int planLine = 0;
-    std::string certificateSubject;
-    std::string certificateSha256;
-    std::string certificateNotBefore;
-    std::string certificateNotAfter;
     std::string result;      // ok, unchanged, dry-run, skipped, failed, interrupted
     std::string failedStep;  // connect, records, once, upload, settings, certificate
     std::string error;       // the failure's one line, or why the board was skipped

@@ -10,20 +10,12 @@ namespace {
 constexpr int kRetryMs = 2000;
 
 ProductionRecord RecordOf(const BoardReport& report, const std::string& package) {
-    ProductionRecord record;
+    ProductionRecord record = report.written;
     record.mcuId = report.mcuId;
     record.usbSerial = report.usbSerial;
     record.port = report.port;
     record.operation = "station";
     record.package = std::filesystem::path(package).filename().string();
-    record.imageSha1 = report.imageHash;
-    record.firmware = report.firmware;
-    record.firmwareName = report.firmwareName;
-    record.settings = report.settingsApplied;
-    record.certificateSha256 = report.certificateSha256;
-    record.certificateSubject = report.certificateSubject;
-    record.certificateNotBefore = report.certificateNotBefore;
-    record.certificateNotAfter = report.certificateNotAfter;
     record.outcome = report.failed() ? "failed" : "ok";
     record.result = report.failed()         ? report.result
                     : report.result == "ok" ? report.upload

@@ -1,5 +1,6 @@
 #include "app/WriteRecords.h"
 
+#include "records/RecordColumns.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -84,6 +85,12 @@ std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,
     record.seconds = operation.report().seconds;
     operation.FillRecord(record);
     return record;
+}
+
+void AddWrittenFields(const Operation& operation, ProductionRecord& record) {
+    ProductionRecord own;
+    operation.FillRecord(own);
+    CopyFilledFields(own, record);
 }
 
 }  // namespace varnow

@@ -17,6 +17,10 @@ std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,
                                               const SessionRecord& session,
                                               const StringTable& strings, Language language);
 
+// The fields an operation writes into its record (the image, the firmware, the settings, the
+// certificate) into `record`: a station's one record of several writes.
+void AddWrittenFields(const Operation& operation, ProductionRecord& record);
+
 // Where its user stopped a write: each front end's text names its own way to go on.
 enum class StoppedFrom { CommandLine, Desktop };
 

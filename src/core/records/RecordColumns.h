@@ -72,4 +72,7 @@ struct FieldVisitor : Lambdas... {
     using Lambdas::operator()...;
 };
 
+// Every field that `from` holds (a text or list not empty, a number not 0) into `into`.
+void CopyFilledFields(const ProductionRecord& from, ProductionRecord& into);
+
 }  // namespace varnow
