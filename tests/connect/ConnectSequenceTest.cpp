@@ -57,9 +57,7 @@ TEST_F(ConnectSequenceTest, IdentifiesTheBoard) {
     EXPECT_FALSE(record.login);
     EXPECT_TRUE(board.framed());
     EXPECT_FALSE(board.echo());
-    for (int timer : {kTimerProbe, kTimerReply1s, kTimerBulk1s, kTimerReply3s}) {
-        EXPECT_FALSE(platform.TimerArmed(timer)) << timer;
-    }
+    EXPECT_FALSE(platform.TimerArmed(kTimerReply));
 }
 
 TEST_F(ConnectSequenceTest, TellsTheStatusLineWhatTheBoardIsOrWhatFailed) {

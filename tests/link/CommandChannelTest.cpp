@@ -23,10 +23,10 @@ protected:
         loop.After(atMs, [this, text = std::move(text)] { board.SendUnsolicited(text); });
     }
     // A command that records the lines it gets.
-    Command Recording(int state, Lines lines, ReplyTimer timer = {}) {
+    Command Recording(int state, Lines lines, ReplyTimeout timeout = {}) {
         return Command{.text = "",
                        .state = state,
-                       .timer = timer,
+                       .timeout = timeout,
                        .lines = lines,
                        .onReply = [this, state](const ReplyLine& line) {
                            received.push_back(std::to_string(state) + ":" + line.text);
@@ -38,15 +38,14 @@ protected:
 
 TEST_F(CommandChannelTest, SendSetsTheStateWritesTheExactBytesAndArmsTheTimer) {
     board.faults().silent = true;
-    channel().Send(
-        Command{.text = "get id fib\r", .state = kStateGetIdFib, .timer = {kTimerReply1s, 1000}});
+    channel().Send(Command{.text = "get id fib\r", .state = kStateGetIdFib, .timeout = 1s});
     EXPECT_EQ(channel().state(), kStateGetIdFib);
     EXPECT_EQ(written(), "get id fib\r");
-    EXPECT_TRUE(platform.TimerArmed(kTimerReply1s));
+    EXPECT_TRUE(platform.TimerArmed(kTimerReply));
 }
 
 TEST_F(CommandChannelTest, EndsTheCommandWhenItsHandlerHasTheAnswer) {
-    Command command = Recording(kTestState, Lines::Unframed, {kTimerReply1s, 1000});
+    Command command = Recording(kTestState, Lines::Unframed, 1s);
     command.onReply = [](const ReplyLine& line) {
         return line.text == "done" ? Reply::Done : Reply::Pending;
     };
@@ -54,11 +53,11 @@ TEST_F(CommandChannelTest, EndsTheCommandWhenItsHandlerHasTheAnswer) {
     BoardSendsAt(0, "data");
     loop.RunFor(10);
     EXPECT_EQ(channel().state(), kTestState);
-    EXPECT_TRUE(platform.TimerArmed(kTimerReply1s));
+    EXPECT_TRUE(platform.TimerArmed(kTimerReply));
     BoardSendsAt(0, "done");
     loop.RunFor(10);
     EXPECT_TRUE(channel().idle());
-    EXPECT_FALSE(platform.TimerArmed(kTimerReply1s));
+    EXPECT_FALSE(platform.TimerArmed(kTimerReply));
 }
 
 TEST_F(CommandChannelTest, GivesTheSecondLineToTheCommandTheFirstOneSent) {
@@ -107,19 +106,19 @@ TEST_F(CommandChannelTest, KeepsByteOrderWhenAHandlerRunsTheLoop) {
 // that comes later reaches no handler, and the handler needs no end of its own.
 TEST_F(CommandChannelTest, EndsATimedOutCommandBeforeItsHandlerRuns) {
     bool stateAtTimeOut = true;
-    Command command = Recording(kTestState, Lines::Unframed, {kTimerQuery1s, 1000});
+    Command command = Recording(kTestState, Lines::Unframed, 1s);
     command.onTimeout = [this, &stateAtTimeOut] { stateAtTimeOut = !channel().idle(); };
     channel().Send(std::move(command));
     BoardSendsAt(1500, "late");
     loop.RunUntilIdle();
     EXPECT_FALSE(stateAtTimeOut) << "ended before its handler ran";
     EXPECT_TRUE(received.empty()) << "the late line is an idle line";
-    EXPECT_FALSE(platform.TimerArmed(kTimerQuery1s));
+    EXPECT_FALSE(platform.TimerArmed(kTimerReply));
 }
 
 TEST_F(CommandChannelTest, AnExpiryReachesOnlyTheCommandThatArmedIt) {
     int firstTimeouts = 0;
-    Command first = Recording(kTestState, Lines::Unframed, {kTimerQuery1s, 1000});
+    Command first = Recording(kTestState, Lines::Unframed, 1s);
     first.onTimeout = [&firstTimeouts] { ++firstTimeouts; };
     channel().Send(std::move(first));
     loop.RunFor(500);
@@ -127,19 +126,19 @@ TEST_F(CommandChannelTest, AnExpiryReachesOnlyTheCommandThatArmedIt) {
     channel().Send(Recording(kOtherState, Lines::Unframed));
     loop.RunFor(2000);
     EXPECT_EQ(firstTimeouts, 0);
-    EXPECT_FALSE(platform.TimerArmed(kTimerQuery1s));
+    EXPECT_FALSE(platform.TimerArmed(kTimerReply));
     EXPECT_EQ(channel().state(), kOtherState);
 }
 
 TEST_F(CommandChannelTest, TellsTheCommandWhenItsPortIsLost) {
     bool lost = false;
-    Command command = Recording(kTestState, Lines::Unframed, {kTimerReply1s, 1000});
+    Command command = Recording(kTestState, Lines::Unframed, 1s);
     command.onPortLost = [&lost] { lost = true; };
     channel().Send(std::move(command));
     channel().AbandonForLostPort();
     EXPECT_TRUE(lost);
     EXPECT_TRUE(channel().idle());
-    EXPECT_FALSE(platform.TimerArmed(kTimerReply1s));
+    EXPECT_FALSE(platform.TimerArmed(kTimerReply));
 }
 
 TEST_F(CommandChannelTest, AnswersABreakReportInTheIdleStateWithARawRun) {
@@ -162,7 +161,7 @@ TEST_F(CommandChannelTest, AnswersABreakReportInTheIdleStateWithARawRun) {
         const std::string sent = written().substr(before);
         EXPECT_EQ(sent, c.answered ? "set state 0 run\r" : "") << c.line;
         EXPECT_TRUE(channel().idle());
-        EXPECT_FALSE(platform.TimerArmed(kTimerReply1s));
+        EXPECT_FALSE(platform.TimerArmed(kTimerReply));
     }
 }
 

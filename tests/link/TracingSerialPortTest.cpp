@@ -37,9 +37,10 @@ private:
 
 class TracingSerialPortTest : public ::testing::Test {
 protected:
-    // Writes `command`, then reads each reply chunk as it would come.
-    void Exchange(const std::string& command, const std::vector<std::string>& replies) {
-        m_tracing.Write(AsBytes(command));
+    // Writes `command` with its mark, then reads each reply chunk as it would come.
+    void Exchange(const std::string& command, Secrecy secrecy,
+                  const std::vector<std::string>& replies) {
+        m_tracing.WriteCommand(AsBytes(command), secrecy);
         for (const std::string& reply : replies) {
             m_port.Reply(reply);
             std::uint8_t buffer[256];
@@ -56,31 +57,53 @@ protected:
 TEST_F(TracingSerialPortTest, WithholdsEverySecretAndKeepsTheRest) {
     struct Case {
         std::string command;
+        Secrecy secrecy;
         std::vector<std::string> replies;
         std::string secret;  // never in the trace
         std::string kept;    // in the trace
     };
     const Case cases[] = {
-        {"auth chap admin\r", {"413 5f2a9c0d", "e81b\r\n"}, "5f2a9c0d", "> auth chap admin\\r"},
-        {"auth hash 9d8e7f6a5b4c\r", {"410 OK\r\n"}, "9d8e7f6a5b4c", "< 410 OK\\r\\n"},
-        {"reboot psk 00112233aabbccdd\r", {"410 OK\r\n"}, "00112233aabbccdd", "reboot psk ["},
+        {"auth chap admin\r",
+         Secrecy::Reply,
+         {"413 5f2a9c0d", "e81b\r\n"},
+         "5f2a9c0d",
+         "> auth chap admin\\r"},
+        {"auth hash 9d8e7f6a5b4c\r",
+         Secrecy::Arguments,
+         {"410 OK\r\n"},
+         "9d8e7f6a5b4c",
+         "< 410 OK\\r\\n"},
+        {"reboot psk 00112233aabbccdd\r",
+         Secrecy::Arguments,
+         {"410 OK\r\n"},
+         "00112233aabbccdd",
+         "reboot psk ["},
         {"send envs\r",
+         Secrecy::Reply,
          {"\x02SECRETWIFIKEY", "more\r\n",
           "\x02"
           "411 OK\r\n"},
          "SECRETWIFIKEY",
          "< [14 bytes withheld]"},
         {"get id mcu\r",
+         Secrecy::None,
          {"410 0123456789abcdef0123456789abcdef01234567\r\n"},
          "",
          "0123456789abcdef0123456789abcdef01234567"},
-        {"recv envc\r", {"410 OK\r\n"}, "", "> recv envc\\r"},
+        // What is withheld follows the command's mark, whatever its text.
+        {"get sys secret\r",
+         Secrecy::Reply,
+         {"\x02SECRETVALUE\r\n"},
+         "SECRETVALUE",
+         "> get sys secret\\r"},
+        // The block after it is withheld up to its blank line (below).
+        {"recv envc\r", Secrecy::FollowingText, {"410 OK\r\n"}, "", "> recv envc\\r"},
     };
     for (const Case& c : cases) {
-        Exchange(c.command, c.replies);
+        Exchange(c.command, c.secrecy, c.replies);
     }
     m_tracing.Write(AsBytes(std::string("PRIVATEKEYBASE64\r\r")));
-    m_tracing.Write(AsBytes(std::string("get ver\r")));
+    m_tracing.WriteCommand(AsBytes(std::string("get ver\r")), Secrecy::None);
     const std::string trace = Trace();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -97,19 +120,22 @@ TEST_F(TracingSerialPortTest, WithholdsEverySecretAndKeepsTheRest) {
 TEST_F(TracingSerialPortTest, ABlockLineThatBeginsWith411IsStillWithheld) {
     // One Base64 line in 262,144 begins "411": only the framed reply "411 " ends the block,
     // however the bytes are split between reads.
-    Exchange("send envc\r", {"\x02QUJD411Z\r\n\x02"
-                             "411",
-                             "QUJDSECRETLINE1\r\n",
-                             "\x02SECRETLINE2\r\n\x02"
-                             "41",
-                             "1 OK\r\n"});
-    Exchange("send envs\r", {"\x02"
-                             "411\r\n",
-                             "\x02SECRETLINE3\r\n",
-                             "\x02"
-                             "411 OK\r\n"});
-    Exchange("get ver\r", {"\x02"
-                           "410 3.2\r\n"});
+    Exchange("send envc\r", Secrecy::Reply,
+             {"\x02QUJD411Z\r\n\x02"
+              "411",
+              "QUJDSECRETLINE1\r\n",
+              "\x02SECRETLINE2\r\n\x02"
+              "41",
+              "1 OK\r\n"});
+    Exchange("send envs\r", Secrecy::Reply,
+             {"\x02"
+              "411\r\n",
+              "\x02SECRETLINE3\r\n",
+              "\x02"
+              "411 OK\r\n"});
+    Exchange("get ver\r", Secrecy::None,
+             {"\x02"
+              "410 3.2\r\n"});
     const std::string trace = Trace();
     for (const char* secret : {"SECRETLINE1", "SECRETLINE2", "SECRETLINE3"}) {
         EXPECT_EQ(trace.find(secret), std::string::npos) << secret << "\n" << trace;

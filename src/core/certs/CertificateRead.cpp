@@ -20,7 +20,8 @@ void CertificateRead::Start(Done done) {
     }
     m_read.Start(BulkRequest{.command = "send envc\r",
                              .state = kStateSendEnvc,
-                             .timer = {kTimerReply1s, 1000},
+                             .timeout = 1s,
+                             .secrecy = Secrecy::Reply,
                              .capacity = kBulkBufferSize,
                              .refusable = true},
                  [this, done = std::move(done)](const Outcome<BulkOutcome>& read) {

@@ -22,6 +22,7 @@ void CertificateWrite::Start(ByteView block, Done done) {
     Send(Command{
         .text = "recv envc\r",
         .state = kStateRecvEnvc,
+        .secrecy = Secrecy::FollowingText,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });
     m_link.After(kTimerCertificatePause, kPauseMs, [this] { SendText(); });
@@ -38,7 +39,7 @@ void CertificateWrite::SendText() {
                                         : CertificateWriteOutcome::PortLost);
     }
     m_link.channel().SendRaw("\r\r");
-    m_link.channel().ArmReplyTimer({kTimerReply3s, 3000});
+    m_link.channel().ArmReplyTimer(3s);
 }
 
 Reply CertificateWrite::OnLine(const ReplyLine& line) {

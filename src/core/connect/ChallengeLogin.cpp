@@ -32,15 +32,16 @@ void ChallengeLogin::Start(Done done) {
     m_refused = false;
     m_challengeAskedAgain = false;
     m_question.reset();
-    SendLoginCommand("auth chap admin\r");
+    SendLoginCommand("auth chap admin\r", Secrecy::Reply);
     m_link.session().login = true;
 }
 
-void ChallengeLogin::SendLoginCommand(std::string text) {
+void ChallengeLogin::SendLoginCommand(std::string text, Secrecy secrecy) {
     Send(Command{
         .text = std::move(text),
         .state = kStateLogin,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
+        .secrecy = secrecy,
         .lines = Lines::Both,
         .onReply = [this](const ReplyLine& line) { return OnLoginLine(line); },
     });
@@ -73,7 +74,7 @@ Reply ChallengeLogin::OnLoginLine(const ReplyLine& line) {
                 Finish(LoginOutcome::TimedOut, "auth chap admin");
                 return Reply::Done;
             }
-            SendLoginCommand("auth chap admin\r");
+            SendLoginCommand("auth chap admin\r", Secrecy::Reply);
             return Reply::Pending;
         }
         m_challengeLine = line.text;
@@ -96,7 +97,7 @@ void ChallengeLogin::SendGetIdMcu() {
     Send(Command{
         .text = "get id mcu\r",
         .state = kStateGetIdMcu,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
         .lines = Lines::Both,
         .onReply = [this](const ReplyLine& line) { return OnMcuLine(line); },
     });
@@ -156,7 +157,7 @@ void ChallengeLogin::Answer(std::optional<std::string> password) {
     Cleanse(*password);
     const std::string answer = AuthHashCommand(LoginDigest(challenge, key));
     Cleanse(key.data(), key.size());
-    SendLoginCommand(answer);
+    SendLoginCommand(answer, Secrecy::Arguments);
 }
 
 void ChallengeLogin::Finish(LoginOutcome outcome, std::string command) {

@@ -37,7 +37,8 @@ public:
     void Start(Done done);
 
 private:
-    void SendLoginCommand(std::string text);
+    // The challenge's reply and the answer's arguments are secrets.
+    void SendLoginCommand(std::string text, Secrecy secrecy);
     Reply OnLoginLine(const ReplyLine& line);
     void SendGetIdMcu();
     Reply OnMcuLine(const ReplyLine& line);

@@ -98,7 +98,7 @@ void ConnectSequence::SendProbe(int delayMs) {
     Send(Command{
         .text = "\r",
         .state = kStateProbe,
-        .timer = {kTimerProbe, delayMs},
+        .timeout = ReplyTimeout{delayMs},
         .lines = Lines::Unframed,
         .onReply = [this](const ReplyLine& line) { return OnProbeLine(line); },
         .onTimeout = [this] { OnProbeTimeout(); },
@@ -134,7 +134,7 @@ void ConnectSequence::SendSetEsc() {
     Send(Command{
         .text = "\rset esc 02\r",
         .state = kStateSetEsc,
-        .timer = {kTimerReply3s, 3000},
+        .timeout = 3s,
         .lines = Lines::Both,
         .onReply = [this](const ReplyLine& line) { return OnSetEscLine(line); },
     });
@@ -164,7 +164,7 @@ void ConnectSequence::SendSetEcho() {
     Send(Command{
         .text = "\rset echo 0\r",
         .state = kStateSetEcho,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnSetEchoLine(line); },
     });
 }
@@ -182,7 +182,7 @@ void ConnectSequence::SendGetIdPdb() {
     Send(Command{
         .text = "get id pdb\r",
         .state = kStateGetIdPdb,
-        .timer = {kTimerBulk1s, 1000},
+        .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnGetIdPdbLine(line); },
         // The one step whose time-out says nothing: the sequence stops where it is.
         .onTimeout = [this] { Finish(ConnectOutcome::Stalled, "get id pdb"); },
@@ -219,7 +219,7 @@ void ConnectSequence::SendIdentityStep(int step) {
     Send(Command{
         .text = identity.command,
         .state = identity.state,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
         .onReply = [this, step](const ReplyLine& line) { return OnIdentityLine(step, line); },
     });
 }

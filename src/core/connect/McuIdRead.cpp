@@ -13,7 +13,7 @@ void McuIdRead::Start(Done done) {
     Send(Command{
         .text = "get id mcu\r",
         .state = kStateGetIdMcu,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });
 }

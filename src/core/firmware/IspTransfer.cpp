@@ -14,10 +14,10 @@ namespace {
 constexpr std::size_t kTestBlockSize = 512;
 constexpr std::size_t kImageBlockSize = 4096;
 constexpr int kWriteAttempts = 10;
-constexpr ReplyTimer kGuard{kTimerReply5s, 5000};
+constexpr ReplyTimeout kGuard = 5s;
 // Unlocking, erasing and programming flash have no reply timer of their own; erasing a
 // whole firmware area can take many seconds.
-constexpr ReplyTimer kStepGuard{kTimerBootLoaderStep, 60000};
+constexpr ReplyTimeout kStepGuard = 60s;
 
 struct FlashStep {
     const char* command;
@@ -43,9 +43,9 @@ void IspTransfer::Finish(IspOutcome outcome, std::string command) {
     }
 }
 
-Command IspTransfer::Guarded(std::string text, int state, ReplyTimer timer) {
+Command IspTransfer::Guarded(std::string text, int state, ReplyTimeout timeout) {
     return Command{
-        .text = std::move(text), .state = state, .timer = timer, .lines = Lines::Unframed};
+        .text = std::move(text), .state = state, .timeout = timeout, .lines = Lines::Unframed};
 }
 
 void IspTransfer::OnTimedOut(const std::string& command) {

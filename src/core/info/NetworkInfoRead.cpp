@@ -9,57 +9,56 @@
 namespace varnow {
 namespace {
 
-// One value of the chain: its query, state, reply timer and where its answer goes.
+// One value of the chain: its query, state and where its answer goes.
 struct Step {
     const char* query;
     int state;
-    int timer;
     void (*store)(NetworkInfo&, const std::string&);
 };
 
 const Step kSteps[] = {
-    {"net0 ioctl get ipaddr", kStateNetIpv4Address, kTimerQuery1s,
+    {"net0 ioctl get ipaddr", kStateNetIpv4Address,
      [](NetworkInfo& i, const std::string& v) { i.ipv4Address = v; }},
-    {"net0 ioctl get netmask", kStateNetSubnetMask, kTimerQuery1s,
+    {"net0 ioctl get netmask", kStateNetSubnetMask,
      [](NetworkInfo& i, const std::string& v) { i.subnetMask = v; }},
-    {"net0 ioctl get gwaddr", kStateNetGateway, kTimerQuery1s,
+    {"net0 ioctl get gwaddr", kStateNetGateway,
      [](NetworkInfo& i, const std::string& v) { i.gateway = v; }},
-    {"net0 ioctl get nsaddr", kStateNetNameServer, kTimerQuery1s,
+    {"net0 ioctl get nsaddr", kStateNetNameServer,
      [](NetworkInfo& i, const std::string& v) { i.nameServer = v; }},
-    {"net0 ioctl get dad count", kStateNetConflictCount, kTimerQuery1s,
+    {"net0 ioctl get dad count", kStateNetConflictCount,
      [](NetworkInfo& i, const std::string& v) {
          i.conflictCountReply = v;
          i.conflictCount = static_cast<std::int32_t>(LeadingDecimal(v));
      }},
-    {"net0 ioctl get dad addr", kStateNetConflictMac, kTimerQuery1s,
+    {"net0 ioctl get dad addr", kStateNetConflictMac,
      [](NetworkInfo& i, const std::string& v) { i.conflictMac = v; }},
-    {"net0 ioctl get dad tick", kStateNetConflictTick, kTimerQuery1s,
+    {"net0 ioctl get dad tick", kStateNetConflictTick,
      [](NetworkInfo& i, const std::string& v) {
          i.conflictSecondsReply = v;
          i.conflictSeconds = LeadingDecimal(v);
      }},
-    {"net0 ioctl get ipaddr6 0", kStateNetLinkLocal, kTimerQuery1s,
+    {"net0 ioctl get ipaddr6 0", kStateNetLinkLocal,
      [](NetworkInfo& i, const std::string& v) { i.linkLocal = v; }},
-    {"net0 ioctl get ipaddr6 1", kStateNetGlobal, kTimerQuery1s,
+    {"net0 ioctl get ipaddr6 1", kStateNetGlobal,
      [](NetworkInfo& i, const std::string& v) { i.global = v; }},
-    {"net0 ioctl get gwaddr6", kStateNetGateway6, kTimerQuery1s,
+    {"net0 ioctl get gwaddr6", kStateNetGateway6,
      [](NetworkInfo& i, const std::string& v) { i.gateway6 = v; }},
-    {"net0 ioctl get prefix6", kStateNetPrefix6, kTimerQuery1s,
+    {"net0 ioctl get prefix6", kStateNetPrefix6,
      [](NetworkInfo& i, const std::string& v) {
          i.prefix6Reply = v;
          i.prefix6 = static_cast<std::int32_t>(LeadingDecimal(v));
      }},
-    {"net1 ioctl get mode", kStateWlanMode, kTimerReply1s,
+    {"net1 ioctl get mode", kStateWlanMode,
      [](NetworkInfo& i, const std::string& v) { i.mode = v; }},
-    {"net1 ioctl get ssid", kStateWlanSsid, kTimerQuery1s,
+    {"net1 ioctl get ssid", kStateWlanSsid,
      [](NetworkInfo& i, const std::string& v) { i.ssid = v; }},
-    {"net1 ioctl get rssi", kStateWlanSignal, kTimerQuery1s,
+    {"net1 ioctl get rssi", kStateWlanSignal,
      [](NetworkInfo& i, const std::string& v) { i.signal = v; }},
-    {"net1 ioctl get rsna", kStateWlanSecurity, kTimerQuery1s,
+    {"net1 ioctl get rsna", kStateWlanSecurity,
      [](NetworkInfo& i, const std::string& v) { i.security = v; }},
-    {"net1 ioctl get akm", kStateWlanCertification, kTimerQuery1s,
+    {"net1 ioctl get akm", kStateWlanCertification,
      [](NetworkInfo& i, const std::string& v) { i.certification = v; }},
-    {"net1 ioctl get cipher", kStateWlanEncryption, kTimerQuery1s,
+    {"net1 ioctl get cipher", kStateWlanEncryption,
      [](NetworkInfo& i, const std::string& v) { i.encryption = v; }},
 };
 constexpr std::size_t kConflictCount = 4;
@@ -87,8 +86,8 @@ void NetworkInfoRead::Query(std::size_t step) {
         return WalkTables();
     }
     const Step& current = kSteps[step];
-    m_query.Start(std::string("pid ") + current.query + "\r", current.state, {current.timer, 1000},
-                  true, [this, step](const auto& outcome, const std::string& value) {
+    m_query.Start(std::string("pid ") + current.query + "\r", current.state, 1s, true,
+                  [this, step](const auto& outcome, const std::string& value) {
                       if (!Answered(outcome)) {
                           return;
                       }

@@ -21,7 +21,7 @@ void TableWalk::Query() {
     Send(Command{
         .text = "pid net0 ioctl get " + m_table + " " + std::to_string(m_index) + "\r",
         .state = m_state,
-        .timer = {kTimerQuery1s, 1000},
+        .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });
 }

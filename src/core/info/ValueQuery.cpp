@@ -4,7 +4,7 @@
 
 namespace varnow {
 
-void ValueQuery::Start(std::string command, int state, ReplyTimer timer, bool refusable,
+void ValueQuery::Start(std::string command, int state, ReplyTimeout timeout, bool refusable,
                        Done done) {
     m_command = std::move(command);
     m_refusable = refusable;
@@ -13,7 +13,7 @@ void ValueQuery::Start(std::string command, int state, ReplyTimer timer, bool re
     Send(Command{
         .text = m_command,
         .state = state,
-        .timer = timer,
+        .timeout = timeout,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });
 }

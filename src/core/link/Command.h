@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include "link/ReplyLine.h"
+#include "link/Secrecy.h"
 
 namespace varnow {
 
@@ -17,19 +19,19 @@ enum class Reply {
     Done,     // the command has its answer: the channel cancels its timer and goes idle
 };
 
-// The reply time-out of a command: a timer whose id names it. Id 0: the command waits
-// without a time-out.
-struct ReplyTimer {
-    int id = 0;
-    int milliseconds = 0;
-};
+using namespace std::chrono_literals;
 
-// One command as one work item: what is written, the state it sets (kept for traces and the
-// board's table), its reply time-out, and the handlers of its replies and of its time-out.
+// How long a command waits for its reply; zero: without a time-out of its own (its chain
+// bounds the wait).
+using ReplyTimeout = std::chrono::milliseconds;
+
+// One command as one work item: what is written, the state it sets, its reply time-out,
+// whether its exchange holds a secret, and the handlers of its replies and of its time-out.
 struct Command {
     std::string text{};  // written exactly, as many bytes as characters
     int state = 0;
-    ReplyTimer timer{};
+    ReplyTimeout timeout{0};
+    Secrecy secrecy = Secrecy::None;
     Lines lines = Lines::Framed;
     std::function<Reply(const ReplyLine&)> onReply = nullptr;
     // The reply timer expired: the channel has ended the command (its timer cancelled, the

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "link/ChannelBuffers.h"
+#include "link/CommandStates.h"
 
 namespace varnow {
 namespace {
@@ -18,15 +19,15 @@ CommandChannel::CommandChannel(Platform& platform) : m_platform(platform) {}
 
 void CommandChannel::Send(Command command) {
     End();
-    const ReplyTimer timer = command.timer;
-    m_current = std::make_shared<Outstanding>(Outstanding{std::move(command), {}});
+    const ReplyTimeout timeout = command.timeout;
+    m_current = std::make_shared<Outstanding>(Outstanding{std::move(command)});
     const std::shared_ptr<Outstanding> sent = m_current;
     if (!sent->command.text.empty()) {
-        port().Write(AsBytes(sent->command.text));
+        port().WriteCommand(AsBytes(sent->command.text), sent->command.secrecy);
     }
     // The write may have run nested events that already ended the command.
     if (m_current == sent) {
-        ArmReplyTimer(timer);
+        ArmReplyTimer(timeout);
     }
 }
 
@@ -49,17 +50,17 @@ void CommandChannel::AbandonForLostPort() {
     }
 }
 
-void CommandChannel::ArmReplyTimer(ReplyTimer timer) {
+void CommandChannel::ArmReplyTimer(ReplyTimeout timeout) {
     if (!m_current) {
         return;
     }
     CancelReplyTimer();
-    if (timer.id == 0) {
+    if (timeout <= ReplyTimeout::zero()) {
         return;
     }
-    m_current->timer = timer;
+    m_current->timerArmed = true;
     const std::weak_ptr<Outstanding> armedFor = m_current;
-    m_platform.ArmTimer(timer.id, timer.milliseconds, [this, armedFor] {
+    m_platform.ArmTimer(kTimerReply, static_cast<int>(timeout.count()), [this, armedFor] {
         if (const auto expired = armedFor.lock()) {
             OnTimerExpired(expired);
         }
@@ -67,15 +68,15 @@ void CommandChannel::ArmReplyTimer(ReplyTimer timer) {
 }
 
 void CommandChannel::CancelReplyTimer() {
-    if (m_current && m_current->timer.id != 0) {
-        m_platform.CancelTimer(m_current->timer.id);
-        m_current->timer = {};
+    if (m_current && m_current->timerArmed) {
+        m_platform.CancelTimer(kTimerReply);
+        m_current->timerArmed = false;
     }
 }
 
 void CommandChannel::OnTimerExpired(const std::shared_ptr<Outstanding>& expired) {
     if (expired != m_current) {
-        return;  // a later command re-armed this id; its own expiry is handled there
+        return;  // a later command re-armed the timer; its own expiry is handled there
     }
     // The command has ended before its handler hears of it: whatever comes for it later is
     // an idle line.

@@ -35,7 +35,7 @@ public:
     void AbandonForLostPort();
     // Arms or cancels the outstanding command's reply timer after it was sent (a bulk reply
     // re-arms it per line; the upload arms it once its text is written).
-    void ArmReplyTimer(ReplyTimer timer);
+    void ArmReplyTimer(ReplyTimeout timeout);
     void CancelReplyTimer();
 
     // Writes bytes without touching the state or any timer; returns the bytes written.
@@ -52,7 +52,7 @@ public:
 private:
     struct Outstanding {
         Command command;
-        ReplyTimer timer;  // as armed now
+        bool timerArmed = false;
     };
     void Dispatch(const ReplyLine& line);
     void HandleIdleLine(const ReplyLine& line);

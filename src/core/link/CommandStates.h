@@ -56,10 +56,8 @@ enum CommandState : int {
     kStateWlanMode = 58,
 };
 
-// Timer ids of the main window. The reply timers' ids name their period.
+// Ids of a board link's timers.
 enum TimerId : int {
-    kTimerClosePortList = 1,
-    kTimerProbe = 2,
     kTimerProgressStarted = 3,   // 10 ms after a progress dialog opened: its operation starts
     kTimerPortWait = 4,          // the port's return after "reboot isp 100", every 200 ms
     kTimerBootLoaderProbe = 5,   // the CRs that reach the boot loader after the reopen
@@ -67,19 +65,9 @@ enum TimerId : int {
     kTimerReturnProbe = 7,       // a restarting board's port, probed every 500 ms
     kTimerCertificatePause = 8,  // after "recv envc", before its text
     kTimerStoringClock = 9,      // the seconds of the board's flash write after an upload
-    kTimerOpenSettings = 10,
-    kTimerOpenProductInfo = 11,
-    kTimerOpenNetworkInfo = 12,
-    kTimerReply1s = 1000,
-    kTimerQuery1s = 1001,
-    kTimerBulk1s = 1002,
-    kTimerReply3s = 3000,
-    kTimerReply5s = 5000,
-    kTimerReply10s = 10000,
+    kTimerReply = 1000,          // the outstanding command's reply time-out
     // Bounds of waits that have no reply timer of their own, so that nothing waits for ever.
-    kTimerBoardReturn = 30000,     // a restarted board found again and identified
-    kTimerBootLoaderStep = 60000,  // unlock, erase and the "204" after the image
-    kTimerStoring = 120000,        // the board storing the image, from "412" to "602"
+    kTimerBoardReturn = 30000,  // a restarted board found again and identified
 };
 
 }  // namespace varnow

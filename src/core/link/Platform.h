@@ -9,6 +9,7 @@
 
 #include "common/Bytes.h"
 #include "files/FileStore.h"
+#include "link/Secrecy.h"
 
 namespace varnow {
 
@@ -60,6 +61,8 @@ public:
     virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
     // Writes, waiting at most 1000 ms; returns the number of bytes written (0 on failure).
     virtual std::size_t Write(ByteView bytes) = 0;
+    // Writes a command's text: whatever records the exchange learns what of it is secret.
+    virtual std::size_t WriteCommand(ByteView bytes, Secrecy) { return Write(bytes); }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // Why the last failed operation failed, in the operating system's words ("Permission

@@ -59,32 +59,43 @@ bool TracingSerialPort::EndsReceivedBlock(ByteView bytes) {
     return ended;
 }
 
-std::string TracingSerialPort::Shown(ByteView bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (m_withholdingSent) {
-        m_withholdingSent = text.find("\r\r") == std::string_view::npos;
-        return Withheld(bytes.size());
-    }
+std::string TracingSerialPort::ShownCommand(ByteView bytes, Secrecy secrecy) {
     // A new command: whatever block was coming has ended. The login's challenge ("413") is
     // withheld with its answer: the two together would let anyone test guesses offline.
-    m_withholdingReceived =
-        text == "send envs\r" || text == "send envc\r" || text.starts_with("auth chap");
     m_receivedTail.clear();
-    m_withholdingSent = text == "recv envs\r" || text == "recv envc\r";
-    for (const std::string_view secret : {"reboot psk", "auth hash"}) {
-        if (text.starts_with(secret)) {
-            std::string shown(secret);
-            shown += ' ';
-            shown += Withheld(bytes.size());
-            return shown;
-        }
+    m_withholdingReceived = secrecy == Secrecy::Reply;
+    m_withholdingSent = secrecy == Secrecy::FollowingText;
+    if (secrecy != Secrecy::Arguments) {
+        return Escape(bytes);
     }
-    return Escape(bytes);
+    // Its name (its first two words) is kept.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t first = text.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : text.find(' ', first + 1);
+    std::string shown(text.substr(0, second == std::string_view::npos ? 0 : second));
+    return (shown.empty() ? "" : shown + ' ') + Withheld(bytes.size());
+}
+
+std::string TracingSerialPort::ShownText(ByteView bytes) {
+    if (!m_withholdingSent) {
+        return Escape(bytes);
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    m_withholdingSent = text.find("\r\r") == std::string_view::npos;
+    return Withheld(bytes.size());
+}
+
+std::size_t TracingSerialPort::WriteCommand(ByteView bytes, Secrecy secrecy) {
+    return Written(bytes, ShownCommand(bytes, secrecy));
 }
 
 std::size_t TracingSerialPort::Write(ByteView bytes) {
+    return Written(bytes, ShownText(bytes));
+}
+
+std::size_t TracingSerialPort::Written(ByteView bytes, const std::string& shown) {
     const std::size_t count = m_port.Write(bytes);
-    Record('>', Shown(bytes));
+    Record('>', shown);
     if (count != bytes.size()) {
         m_trace.Line("           ! wrote " + std::to_string(count) + " of " +
                      std::to_string(bytes.size()));

@@ -9,10 +9,10 @@
 namespace varnow {
 
 // Wraps the port and records every byte written (">") and received ("<") with the time in
-// seconds, as readable text with escapes for everything that is not printable ASCII. What
-// holds secrets is withheld, only its size recorded: the settings block and the certificate
-// block in both directions (wireless keys, the private key), the record of a password
-// command, and the login's challenge and its answer.
+// seconds, as readable text with escapes for everything that is not printable ASCII. What a
+// command marks as secret is withheld, only its size recorded: the settings block and the
+// certificate block in both directions (wireless keys, the private key), the record of a
+// password command, and the login's challenge and its answer.
 class TracingSerialPort : public SerialPort {
 public:
     TracingSerialPort(SerialPort& port, TraceSink& trace, std::function<double()> seconds)
@@ -24,6 +24,7 @@ public:
     int SetMask(std::uint32_t events) override { return m_port.SetMask(events); }
     std::size_t Read(std::span<std::uint8_t> buffer) override;
     std::size_t Write(ByteView bytes) override;
+    std::size_t WriteCommand(ByteView bytes, Secrecy secrecy) override;
     void Close() override;
     bool IsOpen() const override { return m_port.IsOpen(); }
     std::string LastError() const override { return m_port.LastError(); }
@@ -33,8 +34,11 @@ public:
 private:
     void Record(char direction, const std::string& text);
     std::string Stamp() const;
-    // What a write shows in the trace; follows which secret text is on its way.
-    std::string Shown(ByteView bytes);
+    // What a command shows in the trace, by what of its exchange is secret (its mark).
+    std::string ShownCommand(ByteView bytes, Secrecy secrecy);
+    // What other text shows: withheld while a block is on its way.
+    std::string ShownText(ByteView bytes);
+    std::size_t Written(ByteView bytes, const std::string& shown);
     // Whether received bytes end the block being withheld: its "411 " line has come.
     bool EndsReceivedBlock(ByteView bytes);
 

@@ -6,8 +6,8 @@
 
 namespace varnow {
 
-void BoardRestart::Start(std::string command, int state, Questions* login, bool connect,
-                         Done done) {
+void BoardRestart::Start(std::string command, int state, Secrecy secrecy, Questions* login,
+                         bool connect, Done done) {
     m_done = std::move(done);
     m_login = login;
     m_connect = connect;
@@ -19,7 +19,8 @@ void BoardRestart::Start(std::string command, int state, Questions* login, bool 
     Send(Command{
         .text = std::move(command),
         .state = state,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
+        .secrecy = secrecy,
         .lines = Lines::Both,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });

@@ -44,9 +44,11 @@ public:
 
     explicit BoardRestart(BoardContext& board) : Chain(board.link()), m_board(board) {}
 
-    // `login`: answers the returned board's login (nullptr: the questions do). `connect`:
-    // whether to connect to it once back, or only to wait for its port.
-    void Start(std::string command, int state, Questions* login, bool connect, Done done);
+    // `secrecy`: what of the command is secret. `login`: answers the returned board's login
+    // (nullptr: the questions do). `connect`: whether to connect to it once back, or only to
+    // wait for its port.
+    void Start(std::string command, int state, Secrecy secrecy, Questions* login, bool connect,
+               Done done);
     bool running() const { return static_cast<bool>(m_done); }
 
 private:

@@ -81,7 +81,8 @@ void PasswordOperation::OnMcuIdRead(const Outcome<McuIdOutcome>& read, const std
         return Finish(PasswordOutcome::McuIdUnsure, "get id mcu");
     }
     std::string command = PasswordChange::Command(m_request.newPassword, id);
-    m_restart.Start(std::move(command), kStatePassword, &m_newLogin, m_request.reconnect,
+    m_restart.Start(std::move(command), kStatePassword, Secrecy::Arguments, &m_newLogin,
+                    m_request.reconnect,
                     [this](const RestartResult& restart) { OnRestarted(restart); });
 }
 

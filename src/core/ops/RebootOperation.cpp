@@ -12,8 +12,8 @@ void RebootOperation::Begin() {
         return End();
     }
     const bool isp = link().session().isp;
-    m_restart.Start(isp ? "rs 10\r" : "reboot sys 100\r", kStateRestart, nullptr, true,
-                    [this](const RestartResult& result) {
+    m_restart.Start(isp ? "rs 10\r" : "reboot sys 100\r", kStateRestart, Secrecy::None, nullptr,
+                    true, [this](const RestartResult& result) {
                         m_result = result;
                         End();
                     });

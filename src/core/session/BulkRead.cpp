@@ -20,7 +20,8 @@ void BulkRead::Start(BulkRequest request, Done done) {
     Send(Command{
         .text = m_request.command,
         .state = m_request.state,
-        .timer = m_request.timer,
+        .timeout = m_request.timeout,
+        .secrecy = m_request.secrecy,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });
 }
@@ -44,9 +45,7 @@ Reply BulkRead::OnLine(const ReplyLine& line) {
             Finish(BulkOutcome::TimedOut, CommandName(m_request.command));
             return Reply::Done;
         }
-        ReplyTimer timer = m_request.timer;
-        timer.milliseconds = static_cast<int>(std::min<long long>(timer.milliseconds, left));
-        m_link.channel().ArmReplyTimer(timer);
+        m_link.channel().ArmReplyTimer(std::min(m_request.timeout, ReplyTimeout{left}));
     }
     if (m_text.size() + line.text.size() > m_request.capacity) {
         m_overflow = true;  // a block that does not fit its buffer is refused, not cut

@@ -22,7 +22,8 @@ enum class BulkOutcome {
 struct BulkRequest {
     std::string command;  // with its CR
     int state = 0;
-    ReplyTimer timer{};
+    ReplyTimeout timeout{0};
+    Secrecy secrecy = Secrecy::None;
     std::size_t capacity = 0;   // of the gathered text
     bool refusable = false;     // "501 " ends the reply as refused, instead of being data
     bool skipEmpty = false;     // empty lines are no data

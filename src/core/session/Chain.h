@@ -23,7 +23,9 @@ protected:
 
     void Send(Command command) {
         if (!command.onTimeout) {
-            command.onTimeout = [this, name = CommandName(command.text)] { OnTimedOut(name); };
+            command.onTimeout = [this, name = CommandName(command.text, command.secrecy)] {
+                OnTimedOut(name);
+            };
         }
         if (!command.onPortLost) {
             command.onPortLost = [this] { OnPortLost(); };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "link/Secrecy.h"
+
 namespace varnow {
 
 // How a chain ended: its code, and for a time-out or a stall the command that got no answer
@@ -17,7 +19,8 @@ struct Outcome {
     bool operator==(Code other) const { return code == other; }
 };
 
-// "\rset esc 02\r" -> "set esc 02": a command as people read it.
-std::string CommandName(const std::string& text);
+// "\rset esc 02\r" -> "set esc 02": a command as people read it; with secret arguments, its
+// first two words alone ("reboot psk").
+std::string CommandName(const std::string& text, Secrecy secrecy = Secrecy::None);
 
 }  // namespace varnow

@@ -17,7 +17,8 @@ void SettingsRead::Start(Done done) {
     }
     m_read.Start(BulkRequest{.command = "send envs\r",
                              .state = kStateSendEnvs,
-                             .timer = {kTimerReply3s, 3000},
+                             .timeout = 3s,
+                             .secrecy = Secrecy::Reply,
                              .capacity = kEnvironmentBufferSize},
                  [this, done = std::move(done)](const Outcome<BulkOutcome>& read) {
                      EnvironmentData data;

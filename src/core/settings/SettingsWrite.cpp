@@ -20,7 +20,8 @@ void SettingsWrite::Start(std::string text, Done done) {
     Send(Command{
         .text = "recv envs\r",
         .state = kStateRecvEnvs,
-        .timer = {kTimerReply3s, 3000},
+        .timeout = 3s,
+        .secrecy = Secrecy::FollowingText,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });
 }

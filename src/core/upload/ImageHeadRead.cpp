@@ -11,7 +11,7 @@ void ImageHeadRead::Start(Done done) {
     // and the whole head comes within ten.
     m_read.Start(BulkRequest{.command = "send kofs head\r",
                              .state = kStateSendKofsHead,
-                             .timer = {kTimerBulk1s, 1000},
+                             .timeout = 1s,
                              .capacity = kBulkBufferSize,
                              .rearmPerLine = true,
                              .overallMs = 10000},

@@ -16,7 +16,7 @@ void TailBlockRead::Start(Done done, Mode mode) {
     }
     m_read.Start(BulkRequest{.command = "send tail\r",
                              .state = kStateSendTail,
-                             .timer = {kTimerReply1s, 1000},
+                             .timeout = 1s,
                              .capacity = kBulkBufferSize,
                              .skipEmpty = true},
                  [this, told, done = std::move(done)](const Outcome<BulkOutcome>& read) {

@@ -97,7 +97,7 @@ void UploadChain::AskForHeldHash() {
     Send(Command{
         .text = "get id kofs hash\r",
         .state = kStateGetKofsHash,
-        .timer = {kTimerBulk1s, 1000},
+        .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnHeldHashLine(line); },
         .onTimeout = [this] { Finish(UploadOutcome::Stalled, "get id kofs hash"); },
     });
@@ -167,7 +167,7 @@ void UploadChain::EraseImage() {
     Send(Command{
         .text = "erase kofs\r",
         .state = kStateEraseKofs,
-        .timer = {kTimerReply10s, 10000},
+        .timeout = 10s,
         .onReply = [this](const ReplyLine& line) { return OnEraseLine(line); },
     });
 }
@@ -244,7 +244,7 @@ bool UploadChain::SendImage() {
     channel.SendRaw("\r\r");
     m_sendSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    channel.ArmReplyTimer({kTimerReply3s, 3000});
+    channel.ArmReplyTimer(3s);
     progress.SetStep(ProgressStep::Storing);
     return true;
 }
@@ -266,7 +266,7 @@ void UploadChain::BeginStoring() {
     // Stored: the board now writes its flash, which may take long; it is still bounded.
     m_stage = UploadStage::Storing;
     m_storingSeconds = 0;
-    m_link.channel().ArmReplyTimer({kTimerStoring, kStoringLimitMs});
+    m_link.channel().ArmReplyTimer(ReplyTimeout{kStoringLimitMs});
     m_link.progress().SetText(FillPlaceholders(m_messenger.Text(kTextStoringImage), {"0"}), true);
     m_link.Every(kTimerStoringClock, 1000, [this] {
         ++m_storingSeconds;
@@ -292,7 +292,7 @@ void UploadChain::AskForHash() {
     Send(Command{
         .text = "get id kofs hash\r",
         .state = kStateGetKofsHash,
-        .timer = {kTimerBulk1s, 1000},
+        .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnHashLine(line); },
         .onTimeout = [this] { EndUnconfirmed("get id kofs hash"); },
     });
@@ -334,7 +334,7 @@ void UploadChain::RestartScript(UploadOutcome outcome, std::string command) {
     Send(Command{
         .text = "set state 0 run\r",
         .state = kStateSetState,
-        .timer = {kTimerReply1s, 1000},
+        .timeout = 1s,
         .onReply =
             [this, outcome, command](const ReplyLine& line) {
                 if (line.empty()) {
