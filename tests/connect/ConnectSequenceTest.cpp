@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/StatusLine.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "support/BoardFixture.h"
 #include "ui/MessageIds.h"
 
@@ -48,7 +48,7 @@ TEST_F(ConnectSequenceTest, IdentifiesTheBoard) {
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(host.connectedLook());
     EXPECT_FALSE(host.progressOpen());
-    EXPECT_EQ(session.channel().state(), kStateIdle);
+    EXPECT_TRUE(session.channel().idle());
     const SessionRecord& record = session.session();
     EXPECT_EQ(record.portName, testing::kBoardPort);
     EXPECT_EQ(record.fibId, "FIB-LAST") << "the last of several FIB lines";

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "SamplePackages.h"
-#include "session/ResultDescription.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ops/WritePackageOperation.h"
 #include "package/LoadedPackage.h"
+#include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
 #include "ui/MessageIds.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "support/BoardFixture.h"
 
 namespace varnow {
@@ -8,6 +8,7 @@ namespace {
 
 using testing::BoardFixture;
 
+// Labels of the lines each command got.
 constexpr int kTestState = 99;
 constexpr int kOtherState = 98;
 
@@ -25,7 +26,6 @@ protected:
     // A command that records the lines it gets.
     Command Recording(int state, Lines lines, ReplyTimeout timeout = {}) {
         return Command{.text = "",
-                       .state = state,
                        .timeout = timeout,
                        .lines = lines,
                        .onReply = [this, state](const ReplyLine& line) {
@@ -36,10 +36,10 @@ protected:
     std::vector<std::string> received;
 };
 
-TEST_F(CommandChannelTest, SendSetsTheStateWritesTheExactBytesAndArmsTheTimer) {
+TEST_F(CommandChannelTest, SendWritesTheExactBytesAndArmsTheTimer) {
     board.faults().silent = true;
-    channel().Send(Command{.text = "get id fib\r", .state = kStateGetIdFib, .timeout = 1s});
-    EXPECT_EQ(channel().state(), kStateGetIdFib);
+    channel().Send(Command{.text = "get id fib\r", .timeout = 1s});
+    EXPECT_FALSE(channel().idle());
     EXPECT_EQ(written(), "get id fib\r");
     EXPECT_TRUE(platform.TimerArmed(kTimerReply));
 }
@@ -52,7 +52,7 @@ TEST_F(CommandChannelTest, EndsTheCommandWhenItsHandlerHasTheAnswer) {
     channel().Send(std::move(command));
     BoardSendsAt(0, "data");
     loop.RunFor(10);
-    EXPECT_EQ(channel().state(), kTestState);
+    EXPECT_FALSE(channel().idle());
     EXPECT_TRUE(platform.TimerArmed(kTimerReply));
     BoardSendsAt(0, "done");
     loop.RunFor(10);
@@ -72,7 +72,7 @@ TEST_F(CommandChannelTest, GivesTheSecondLineToTheCommandTheFirstOneSent) {
     BoardSendsAt(0, "B");
     loop.RunUntilIdle();
     EXPECT_EQ(received, (std::vector<std::string>{"first:A", "98:B"}));
-    EXPECT_EQ(channel().state(), kOtherState);
+    EXPECT_FALSE(channel().idle());
 }
 
 TEST_F(CommandChannelTest, DropsLinesOfAKindTheCommandDoesNotTake) {
@@ -127,7 +127,7 @@ TEST_F(CommandChannelTest, AnExpiryReachesOnlyTheCommandThatArmedIt) {
     loop.RunFor(2000);
     EXPECT_EQ(firstTimeouts, 0);
     EXPECT_FALSE(platform.TimerArmed(kTimerReply));
-    EXPECT_EQ(channel().state(), kOtherState);
+    EXPECT_FALSE(channel().idle()) << "the second command is outstanding";
 }
 
 TEST_F(CommandChannelTest, TellsTheCommandWhenItsPortIsLost) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SamplePackages.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ops/WritePackageOperation.h"
 #include "package/LoadedPackage.h"
 #include "support/BoardFixture.h"

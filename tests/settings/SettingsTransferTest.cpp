@@ -5,7 +5,7 @@
 #include "EnvironmentImage.h"
 #include "base64/Base64Encoder.h"
 #include "files/RegularFile.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ops/PasswordOperation.h"
 #include "ops/RebootOperation.h"
 #include "ops/SettingsOperations.h"

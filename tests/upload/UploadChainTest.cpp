@@ -3,7 +3,7 @@
 #include "SamplePackages.h"
 #include "app/StatusLine.h"
 #include "base64/Base64Encoder.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ops/WritePackageOperation.h"
 #include "package/LoadedPackage.h"
 #include "support/BoardFixture.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 
 namespace varnow {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -19,7 +19,6 @@ void CertificateRead::Start(Done done) {
         return done({CertificateReadOutcome::NoBoard}, {});
     }
     m_read.Start(BulkRequest{.command = "send envc\r",
-                             .state = kStateSendEnvc,
                              .timeout = 1s,
                              .secrecy = Secrecy::Reply,
                              .capacity = kBulkBufferSize,

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base64/Base64Encoder.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "session/ChunkedWrite.h"
 
 namespace varnow {
@@ -21,7 +21,6 @@ void CertificateWrite::Start(ByteView block, Done done) {
     // The reply timer is armed once the text is out.
     Send(Command{
         .text = "recv envc\r",
-        .state = kStateRecvEnvc,
         .secrecy = Secrecy::FollowingText,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });

@@ -7,7 +7,7 @@
 #include "common/Cleanse.h"
 #include "common/McuId.h"
 #include "connect/IdentificationStep.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "settings/AdminPassword.h"
 #include "ui/MessageIds.h"
 
@@ -39,7 +39,6 @@ void ChallengeLogin::Start(Done done) {
 void ChallengeLogin::SendLoginCommand(std::string text, Secrecy secrecy) {
     Send(Command{
         .text = std::move(text),
-        .state = kStateLogin,
         .timeout = 1s,
         .secrecy = secrecy,
         .lines = Lines::Both,
@@ -96,7 +95,6 @@ void ChallengeLogin::SendGetIdMcu() {
     m_mcuLine.clear();
     Send(Command{
         .text = "get id mcu\r",
-        .state = kStateGetIdMcu,
         .timeout = 1s,
         .lines = Lines::Both,
         .onReply = [this](const ReplyLine& line) { return OnMcuLine(line); },

@@ -5,7 +5,7 @@
 
 #include "common/McuId.h"
 #include "connect/IdentificationStep.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "settings/AddressText.h"
 #include "ui/MessageIds.h"
 
@@ -14,19 +14,10 @@ namespace {
 
 constexpr int kMaxProbes = 6;
 
-struct IdentityStep {
-    const char* command;
-    int state;
-};
-
 // The board's identity, read after the compatibility check; the last step ends the sequence.
-constexpr std::array<IdentityStep, 5> kIdentitySteps{{
-    {"get sys kofs\r", kStateGetSysKofs},
-    {"get state 0\r", kStateGetState},
-    {"get id kofs\r", kStateGetIdKofs},
-    {"get id fib\r", kStateGetIdFib},
-    {"get id mcu\r", kStateGetIdMcu},
-}};
+constexpr std::array<const char*, 5> kIdentitySteps{
+    "get sys kofs\r", "get state 0\r", "get id kofs\r", "get id fib\r", "get id mcu\r",
+};
 constexpr int kFibStep = 3;
 constexpr int kMcuStep = 4;
 
@@ -97,7 +88,6 @@ void ConnectSequence::StartProbe() {
 void ConnectSequence::SendProbe(int delayMs) {
     Send(Command{
         .text = "\r",
-        .state = kStateProbe,
         .timeout = ReplyTimeout{delayMs},
         .lines = Lines::Unframed,
         .onReply = [this](const ReplyLine& line) { return OnProbeLine(line); },
@@ -133,7 +123,6 @@ Reply ConnectSequence::OnProbeLine(const ReplyLine& line) {
 void ConnectSequence::SendSetEsc() {
     Send(Command{
         .text = "\rset esc 02\r",
-        .state = kStateSetEsc,
         .timeout = 3s,
         .lines = Lines::Both,
         .onReply = [this](const ReplyLine& line) { return OnSetEscLine(line); },
@@ -163,7 +152,6 @@ Reply ConnectSequence::OnSetEscLine(const ReplyLine& line) {
 void ConnectSequence::SendSetEcho() {
     Send(Command{
         .text = "\rset echo 0\r",
-        .state = kStateSetEcho,
         .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnSetEchoLine(line); },
     });
@@ -181,7 +169,6 @@ Reply ConnectSequence::OnSetEchoLine(const ReplyLine& line) {
 void ConnectSequence::SendGetIdPdb() {
     Send(Command{
         .text = "get id pdb\r",
-        .state = kStateGetIdPdb,
         .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnGetIdPdbLine(line); },
         // The one step whose time-out says nothing: the sequence stops where it is.
@@ -212,13 +199,11 @@ Reply ConnectSequence::Refuse(int stringId, ConnectOutcome outcome) {
 }
 
 void ConnectSequence::SendIdentityStep(int step) {
-    const IdentityStep& identity = kIdentitySteps[static_cast<std::size_t>(step)];
     if (step == kMcuStep) {
         m_mcuLine.clear();
     }
     Send(Command{
-        .text = identity.command,
-        .state = identity.state,
+        .text = kIdentitySteps[static_cast<std::size_t>(step)],
         .timeout = 1s,
         .onReply = [this, step](const ReplyLine& line) { return OnIdentityLine(step, line); },
     });

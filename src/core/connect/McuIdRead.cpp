@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/McuId.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 
 namespace varnow {
 
@@ -12,7 +12,6 @@ void McuIdRead::Start(Done done) {
     m_line.clear();
     Send(Command{
         .text = "get id mcu\r",
-        .state = kStateGetIdMcu,
         .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "package/PackageMessages.h"
 #include "ui/MessageIds.h"
 
@@ -21,12 +21,12 @@ constexpr ReplyTimeout kStepGuard = 60s;
 
 struct FlashStep {
     const char* command;
-    int state;
+    bool erases;
 };
 constexpr std::array<FlashStep, 3> kUnlockErase{{
-    {"uf 7b19\r", kStateUnlockFlash},
-    {"ef 3de4\r", kStateEraseFlash},
-    {"uf 7b19\r", kStateUnlockFlashAgain},
+    {"uf 7b19\r", false},
+    {"ef 3de4\r", true},
+    {"uf 7b19\r", false},
 }};
 
 // The pauses between the CRs that reach the boot loader after the reopen.
@@ -43,9 +43,8 @@ void IspTransfer::Finish(IspOutcome outcome, std::string command) {
     }
 }
 
-Command IspTransfer::Guarded(std::string text, int state, ReplyTimeout timeout) {
-    return Command{
-        .text = std::move(text), .state = state, .timeout = timeout, .lines = Lines::Unframed};
+Command IspTransfer::Guarded(std::string text, ReplyTimeout timeout) {
+    return Command{.text = std::move(text), .timeout = timeout, .lines = Lines::Unframed};
 }
 
 void IspTransfer::OnTimedOut(const std::string& command) {
@@ -70,7 +69,7 @@ void IspTransfer::Prepare(Done done) {
         return Finish(IspOutcome::Done);
     }
     m_portName = m_link.session().portName;
-    Command command = Guarded("reboot isp 100\r", kStateRebootIsp, kGuard);
+    Command command = Guarded("reboot isp 100\r", kGuard);
     command.lines = Lines::Both;
     command.onReply = [this](const ReplyLine& line) {
         return line.framed ? OnRebootFramed(line) : OnRebootUnframed(line);
@@ -152,7 +151,7 @@ void IspTransfer::SendTestBlock(ByteView firmware, Done done) {
         m_messenger.Show(kMsgOpenComPort, MessageStyle::Warning);
         return Finish(IspOutcome::NoBoard);
     }
-    Command command = Guarded("tf 0\r", kStateTestFlash, kGuard);
+    Command command = Guarded("tf 0\r", kGuard);
     command.onReply = [this](const ReplyLine& line) { return OnTestLine(line); };
     Send(std::move(command));
 }
@@ -196,8 +195,8 @@ void IspTransfer::Program(ByteView firmware, ProgramListener listener, Done done
 
 void IspTransfer::SendUnlockOrErase(int step) {
     const FlashStep& flash = kUnlockErase[static_cast<std::size_t>(step)];
-    Command command = Guarded(flash.command, flash.state, kStepGuard);
-    m_flashErased = m_flashErased || flash.state == kStateEraseFlash;
+    Command command = Guarded(flash.command, kStepGuard);
+    m_flashErased = m_flashErased || flash.erases;
     command.onReply = [this, step](const ReplyLine& line) {
         return OnUnlockOrEraseLine(step, line);
     };
@@ -222,7 +221,7 @@ Reply IspTransfer::OnUnlockOrEraseLine(int step, const ReplyLine& line) {
 }
 
 void IspTransfer::SendProgram() {
-    Command command = Guarded("pf 92a6\r", kStateProgramFlash, kGuard);
+    Command command = Guarded("pf 92a6\r", kGuard);
     command.onReply = [this](const ReplyLine& line) { return OnProgramLine(line); };
     Send(std::move(command));
 }

@@ -57,7 +57,7 @@ public:
     bool flashErased() const { return m_flashErased; }
 
 private:
-    Command Guarded(std::string text, int state, ReplyTimeout timeout);
+    Command Guarded(std::string text, ReplyTimeout timeout);
     Reply OnRebootFramed(const ReplyLine& line);
     Reply OnRebootUnframed(const ReplyLine& line);
     void WaitForPort(int step);

@@ -3,63 +3,48 @@
 #include <utility>
 
 #include "info/DurationText.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
 namespace {
 
-// One value of the chain: its query, state and where its answer goes.
+// One value of the chain: its query and where its answer goes.
 struct Step {
     const char* query;
-    int state;
     void (*store)(NetworkInfo&, const std::string&);
 };
 
 const Step kSteps[] = {
-    {"net0 ioctl get ipaddr", kStateNetIpv4Address,
-     [](NetworkInfo& i, const std::string& v) { i.ipv4Address = v; }},
-    {"net0 ioctl get netmask", kStateNetSubnetMask,
-     [](NetworkInfo& i, const std::string& v) { i.subnetMask = v; }},
-    {"net0 ioctl get gwaddr", kStateNetGateway,
-     [](NetworkInfo& i, const std::string& v) { i.gateway = v; }},
-    {"net0 ioctl get nsaddr", kStateNetNameServer,
-     [](NetworkInfo& i, const std::string& v) { i.nameServer = v; }},
-    {"net0 ioctl get dad count", kStateNetConflictCount,
+    {"net0 ioctl get ipaddr", [](NetworkInfo& i, const std::string& v) { i.ipv4Address = v; }},
+    {"net0 ioctl get netmask", [](NetworkInfo& i, const std::string& v) { i.subnetMask = v; }},
+    {"net0 ioctl get gwaddr", [](NetworkInfo& i, const std::string& v) { i.gateway = v; }},
+    {"net0 ioctl get nsaddr", [](NetworkInfo& i, const std::string& v) { i.nameServer = v; }},
+    {"net0 ioctl get dad count",
      [](NetworkInfo& i, const std::string& v) {
          i.conflictCountReply = v;
          i.conflictCount = static_cast<std::int32_t>(LeadingDecimal(v));
      }},
-    {"net0 ioctl get dad addr", kStateNetConflictMac,
-     [](NetworkInfo& i, const std::string& v) { i.conflictMac = v; }},
-    {"net0 ioctl get dad tick", kStateNetConflictTick,
+    {"net0 ioctl get dad addr", [](NetworkInfo& i, const std::string& v) { i.conflictMac = v; }},
+    {"net0 ioctl get dad tick",
      [](NetworkInfo& i, const std::string& v) {
          i.conflictSecondsReply = v;
          i.conflictSeconds = LeadingDecimal(v);
      }},
-    {"net0 ioctl get ipaddr6 0", kStateNetLinkLocal,
-     [](NetworkInfo& i, const std::string& v) { i.linkLocal = v; }},
-    {"net0 ioctl get ipaddr6 1", kStateNetGlobal,
-     [](NetworkInfo& i, const std::string& v) { i.global = v; }},
-    {"net0 ioctl get gwaddr6", kStateNetGateway6,
-     [](NetworkInfo& i, const std::string& v) { i.gateway6 = v; }},
-    {"net0 ioctl get prefix6", kStateNetPrefix6,
+    {"net0 ioctl get ipaddr6 0", [](NetworkInfo& i, const std::string& v) { i.linkLocal = v; }},
+    {"net0 ioctl get ipaddr6 1", [](NetworkInfo& i, const std::string& v) { i.global = v; }},
+    {"net0 ioctl get gwaddr6", [](NetworkInfo& i, const std::string& v) { i.gateway6 = v; }},
+    {"net0 ioctl get prefix6",
      [](NetworkInfo& i, const std::string& v) {
          i.prefix6Reply = v;
          i.prefix6 = static_cast<std::int32_t>(LeadingDecimal(v));
      }},
-    {"net1 ioctl get mode", kStateWlanMode,
-     [](NetworkInfo& i, const std::string& v) { i.mode = v; }},
-    {"net1 ioctl get ssid", kStateWlanSsid,
-     [](NetworkInfo& i, const std::string& v) { i.ssid = v; }},
-    {"net1 ioctl get rssi", kStateWlanSignal,
-     [](NetworkInfo& i, const std::string& v) { i.signal = v; }},
-    {"net1 ioctl get rsna", kStateWlanSecurity,
-     [](NetworkInfo& i, const std::string& v) { i.security = v; }},
-    {"net1 ioctl get akm", kStateWlanCertification,
-     [](NetworkInfo& i, const std::string& v) { i.certification = v; }},
-    {"net1 ioctl get cipher", kStateWlanEncryption,
-     [](NetworkInfo& i, const std::string& v) { i.encryption = v; }},
+    {"net1 ioctl get mode", [](NetworkInfo& i, const std::string& v) { i.mode = v; }},
+    {"net1 ioctl get ssid", [](NetworkInfo& i, const std::string& v) { i.ssid = v; }},
+    {"net1 ioctl get rssi", [](NetworkInfo& i, const std::string& v) { i.signal = v; }},
+    {"net1 ioctl get rsna", [](NetworkInfo& i, const std::string& v) { i.security = v; }},
+    {"net1 ioctl get akm", [](NetworkInfo& i, const std::string& v) { i.certification = v; }},
+    {"net1 ioctl get cipher", [](NetworkInfo& i, const std::string& v) { i.encryption = v; }},
 };
 constexpr std::size_t kConflictCount = 4;
 constexpr std::size_t kLinkLocal = 7;
@@ -86,7 +71,7 @@ void NetworkInfoRead::Query(std::size_t step) {
         return WalkTables();
     }
     const Step& current = kSteps[step];
-    m_query.Start(std::string("pid ") + current.query + "\r", current.state, 1s, true,
+    m_query.Start(std::string("pid ") + current.query + "\r", 1s, true,
                   [this, step](const auto& outcome, const std::string& value) {
                       if (!Answered(outcome)) {
                           return;
@@ -99,18 +84,17 @@ void NetworkInfoRead::Query(std::size_t step) {
 }
 
 void NetworkInfoRead::WalkTables() {
-    m_walk.Start("arp", kStateArpTable, [this](const auto& outcome, std::vector<std::string> arp) {
+    m_walk.Start("arp", [this](const auto& outcome, std::vector<std::string> arp) {
         if (!Answered(outcome)) {
             return;
         }
         m_info.arp = std::move(arp);
-        m_walk.Start("ndc", kStateNeighbourTable,
-                     [this](const auto& ended, std::vector<std::string> neighbours) {
-                         if (Answered(ended)) {
-                             m_info.neighbours = std::move(neighbours);
-                             Finish(NetworkInfoOutcome::Read);
-                         }
-                     });
+        m_walk.Start("ndc", [this](const auto& ended, std::vector<std::string> neighbours) {
+            if (Answered(ended)) {
+                m_info.neighbours = std::move(neighbours);
+                Finish(NetworkInfoOutcome::Read);
+            }
+        });
     });
 }
 

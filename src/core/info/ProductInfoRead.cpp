@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/BoardText.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "package/RecordNames.h"
 #include "ui/MessageIds.h"
 
@@ -53,7 +53,7 @@ void ProductInfoRead::ReadMac() {
     if (!PortStillOpen()) {
         return;
     }
-    m_query.Start("get id fib mac\r", kStateGetFibMac, 1s, false,
+    m_query.Start("get id fib mac\r", 1s, false,
                   [this](const auto& outcome, const std::string& mac) {
                       if (Answered(outcome)) {
                           m_info.mac = mac;
@@ -66,7 +66,7 @@ void ProductInfoRead::ReadUptime() {
     if (!PortStillOpen()) {
         return;
     }
-    m_query.Start("get sys uptime\r", kStateGetUptime, 1s, false,
+    m_query.Start("get sys uptime\r", 1s, false,
                   [this](const auto& outcome, const std::string& uptime) {
                       if (Answered(outcome)) {
                           m_info.uptimeReply = uptime;

@@ -2,13 +2,12 @@
 
 #include <utility>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 
 namespace varnow {
 
-void TableWalk::Start(std::string table, int state, Done done) {
+void TableWalk::Start(std::string table, Done done) {
     m_table = std::move(table);
-    m_state = state;
     m_index = 0;
     m_askedAgain = false;
     m_entries.clear();
@@ -20,7 +19,6 @@ void TableWalk::Query() {
     m_linesThisQuery = 0;
     Send(Command{
         .text = "pid net0 ioctl get " + m_table + " " + std::to_string(m_index) + "\r",
-        .state = m_state,
         .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });

@@ -21,7 +21,7 @@ public:
 
     explicit TableWalk(BoardLink& link) : Chain(link) {}
     // `table`: "arp" or "ndc".
-    void Start(std::string table, int state, Done done);
+    void Start(std::string table, Done done);
 
 private:
     void Query();
@@ -31,7 +31,6 @@ private:
     void Finish(QueryOutcome outcome);
 
     std::string m_table;
-    int m_state = 0;
     std::size_t m_index = 0;
     std::size_t m_linesThisQuery = 0;
     bool m_askedAgain = false;  // the index was asked again after "410 OK" came alone

@@ -4,15 +4,13 @@
 
 namespace varnow {
 
-void ValueQuery::Start(std::string command, int state, ReplyTimeout timeout, bool refusable,
-                       Done done) {
+void ValueQuery::Start(std::string command, ReplyTimeout timeout, bool refusable, Done done) {
     m_command = std::move(command);
     m_refusable = refusable;
     m_value.clear();
     m_done = std::move(done);
     Send(Command{
         .text = m_command,
-        .state = state,
         .timeout = timeout,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },
     });

@@ -22,7 +22,7 @@ public:
 
     explicit ValueQuery(BoardLink& link) : Chain(link) {}
     // `refusable`: a line beginning "501 " refuses the query; otherwise it is a value like any.
-    void Start(std::string command, int state, ReplyTimeout timeout, bool refusable, Done done);
+    void Start(std::string command, ReplyTimeout timeout, bool refusable, Done done);
 
 private:
     Reply OnLine(const ReplyLine& line);

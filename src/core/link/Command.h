@@ -25,11 +25,10 @@ using namespace std::chrono_literals;
 // bounds the wait).
 using ReplyTimeout = std::chrono::milliseconds;
 
-// One command as one work item: what is written, the state it sets, its reply time-out,
-// whether its exchange holds a secret, and the handlers of its replies and of its time-out.
+// One command as one work item: what is written, its reply time-out, whether its exchange
+// holds a secret, and the handlers of its replies and of its time-out.
 struct Command {
     std::string text{};  // written exactly, as many bytes as characters
-    int state = 0;
     ReplyTimeout timeout{0};
     Secrecy secrecy = Secrecy::None;
     Lines lines = Lines::Framed;

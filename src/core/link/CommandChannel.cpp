@@ -3,7 +3,7 @@
 #include <array>
 
 #include "link/ChannelBuffers.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 
 namespace varnow {
 namespace {

@@ -22,12 +22,11 @@ public:
     CommandChannel(const CommandChannel&) = delete;
     CommandChannel& operator=(const CommandChannel&) = delete;
 
-    // The state of the outstanding command; 0 when idle.
-    int state() const { return m_current ? m_current->command.state : 0; }
+    // Whether no command is outstanding.
     bool idle() const { return m_current == nullptr; }
 
-    // Ends the outstanding command, then sets the new command's state, writes exactly its
-    // bytes and arms its reply timer, in that order.
+    // Ends the outstanding command, then writes exactly the new command's bytes and arms its
+    // reply timer, in that order.
     void Send(Command command);
     // Ends the outstanding command: its timer is cancelled and the channel is idle.
     void End();

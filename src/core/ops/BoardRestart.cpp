@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 
 namespace varnow {
 
-void BoardRestart::Start(std::string command, int state, Secrecy secrecy, Questions* login,
-                         bool connect, Done done) {
+void BoardRestart::Start(std::string command, Secrecy secrecy, Questions* login, bool connect,
+                         Done done) {
     m_done = std::move(done);
     m_login = login;
     m_connect = connect;
@@ -18,7 +18,6 @@ void BoardRestart::Start(std::string command, int state, Secrecy secrecy, Questi
     m_mcuId = m_link.session().mcuId;
     Send(Command{
         .text = std::move(command),
-        .state = state,
         .timeout = 1s,
         .secrecy = secrecy,
         .lines = Lines::Both,

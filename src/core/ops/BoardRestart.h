@@ -47,8 +47,7 @@ public:
     // `secrecy`: what of the command is secret. `login`: answers the returned board's login
     // (nullptr: the questions do). `connect`: whether to connect to it once back, or only to
     // wait for its port.
-    void Start(std::string command, int state, Secrecy secrecy, Questions* login, bool connect,
-               Done done);
+    void Start(std::string command, Secrecy secrecy, Questions* login, bool connect, Done done);
     bool running() const { return static_cast<bool>(m_done); }
 
 private:

@@ -4,7 +4,7 @@
 
 #include "common/Cleanse.h"
 #include "common/McuId.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "records/RecordedSettings.h"
 #include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
@@ -81,8 +81,7 @@ void PasswordOperation::OnMcuIdRead(const Outcome<McuIdOutcome>& read, const std
         return Finish(PasswordOutcome::McuIdUnsure, "get id mcu");
     }
     std::string command = PasswordChange::Command(m_request.newPassword, id);
-    m_restart.Start(std::move(command), kStatePassword, Secrecy::Arguments, &m_newLogin,
-                    m_request.reconnect,
+    m_restart.Start(std::move(command), Secrecy::Arguments, &m_newLogin, m_request.reconnect,
                     [this](const RestartResult& restart) { OnRestarted(restart); });
 }
 

@@ -1,6 +1,6 @@
 #include "ops/RebootOperation.h"
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -12,8 +12,8 @@ void RebootOperation::Begin() {
         return End();
     }
     const bool isp = link().session().isp;
-    m_restart.Start(isp ? "rs 10\r" : "reboot sys 100\r", kStateRestart, Secrecy::None, nullptr,
-                    true, [this](const RestartResult& result) {
+    m_restart.Start(isp ? "rs 10\r" : "reboot sys 100\r", Secrecy::None, nullptr, true,
+                    [this](const RestartResult& result) {
                         m_result = result;
                         End();
                     });

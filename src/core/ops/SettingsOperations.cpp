@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "records/RecordedSettings.h"
 #include "settings/EnvironmentBlock.h"
 #include "ui/MessageIds.h"
@@ -180,8 +180,8 @@ void ApplySettingsOperation::OnReadBack(const Outcome<SettingsReadOutcome>& read
 
 void ApplySettingsOperation::Restart() {
     const bool isp = link().session().isp;
-    m_restart.Start(isp ? "rs 10\r" : "reboot sys 100\r", kStateRestart, Secrecy::None, nullptr,
-                    true, [this](const RestartResult& restart) {
+    m_restart.Start(isp ? "rs 10\r" : "reboot sys 100\r", Secrecy::None, nullptr, true,
+                    [this](const RestartResult& restart) {
                         m_result.restart = restart;
                         Finish(restart.outcome == RestartOutcome::Back
                                    ? SettingsOutcome::Written

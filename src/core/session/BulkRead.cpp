@@ -19,7 +19,6 @@ void BulkRead::Start(BulkRequest request, Done done) {
     m_startedMs = m_link.platform().NowMs();
     Send(Command{
         .text = m_request.command,
-        .state = m_request.state,
         .timeout = m_request.timeout,
         .secrecy = m_request.secrecy,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },

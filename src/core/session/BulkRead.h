@@ -21,7 +21,6 @@ enum class BulkOutcome {
 // How one bulk command reads.
 struct BulkRequest {
     std::string command;  // with its CR
-    int state = 0;
     ReplyTimeout timeout{0};
     Secrecy secrecy = Secrecy::None;
     std::size_t capacity = 0;   // of the gathered text

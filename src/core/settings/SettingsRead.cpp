@@ -1,6 +1,6 @@
 #include "settings/SettingsRead.h"
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "settings/EnvironmentBlock.h"
 #include "ui/MessageIds.h"
 
@@ -16,7 +16,6 @@ void SettingsRead::Start(Done done) {
         return done({SettingsReadOutcome::NoBoard}, {});
     }
     m_read.Start(BulkRequest{.command = "send envs\r",
-                             .state = kStateSendEnvs,
                              .timeout = 3s,
                              .secrecy = Secrecy::Reply,
                              .capacity = kEnvironmentBufferSize},

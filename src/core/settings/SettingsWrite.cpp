@@ -1,6 +1,6 @@
 #include "settings/SettingsWrite.h"
 
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "session/ChunkedWrite.h"
 #include "ui/MessageIds.h"
 
@@ -19,7 +19,6 @@ void SettingsWrite::Start(std::string text, Done done) {
     // The board's "412 " must come within 3 s of the command: the timer is not re-armed.
     Send(Command{
         .text = "recv envs\r",
-        .state = kStateRecvEnvs,
         .timeout = 3s,
         .secrecy = Secrecy::FollowingText,
         .onReply = [this](const ReplyLine& line) { return OnLine(line); },

@@ -1,7 +1,7 @@
 #include "upload/ImageHeadRead.h"
 
 #include "link/ChannelBuffers.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "package/PackageChecks.h"
 
 namespace varnow {
@@ -10,7 +10,6 @@ void ImageHeadRead::Start(Done done) {
     // Every line but "411 ", error replies included, is head data; each one buys a second,
     // and the whole head comes within ten.
     m_read.Start(BulkRequest{.command = "send kofs head\r",
-                             .state = kStateSendKofsHead,
                              .timeout = 1s,
                              .capacity = kBulkBufferSize,
                              .rearmPerLine = true,

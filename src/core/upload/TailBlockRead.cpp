@@ -1,7 +1,7 @@
 #include "upload/TailBlockRead.h"
 
 #include "link/ChannelBuffers.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -15,7 +15,6 @@ void TailBlockRead::Start(Done done, Mode mode) {
         return done({TailOutcome::NoBoard}, {});
     }
     m_read.Start(BulkRequest{.command = "send tail\r",
-                             .state = kStateSendTail,
                              .timeout = 1s,
                              .capacity = kBulkBufferSize,
                              .skipEmpty = true},

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base64/Base64Encoder.h"
-#include "link/CommandStates.h"
+#include "link/TimerIds.h"
 #include "package/ClassifyPackage.h"
 #include "package/LoadPackage.h"
 #include "package/RecordNames.h"
@@ -96,7 +96,6 @@ void UploadChain::AskForHeldHash() {
     m_heldHash.clear();
     Send(Command{
         .text = "get id kofs hash\r",
-        .state = kStateGetKofsHash,
         .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnHeldHashLine(line); },
         .onTimeout = [this] { Finish(UploadOutcome::Stalled, "get id kofs hash"); },
@@ -166,7 +165,6 @@ void UploadChain::EraseImage() {
     m_stage = UploadStage::Erasing;
     Send(Command{
         .text = "erase kofs\r",
-        .state = kStateEraseKofs,
         .timeout = 10s,
         .onReply = [this](const ReplyLine& line) { return OnEraseLine(line); },
     });
@@ -201,7 +199,6 @@ bool UploadChain::SendImage() {
     progress.SetText(m_messenger.Text(kTextUpdatingFiles), true);
     Send(Command{
         .text = "recv kofs\r",
-        .state = kStateRecvKofs,
         .onReply = [this](const ReplyLine& line) { return OnSendLine(line); },
         .onTimeout = [this] { OnSendTimeout(); },
         .onPortLost =
@@ -291,7 +288,6 @@ void UploadChain::AskForHash() {
     m_link.progress().SetStep(ProgressStep::Verifying);
     Send(Command{
         .text = "get id kofs hash\r",
-        .state = kStateGetKofsHash,
         .timeout = 1s,
         .onReply = [this](const ReplyLine& line) { return OnHashLine(line); },
         .onTimeout = [this] { EndUnconfirmed("get id kofs hash"); },
@@ -333,7 +329,6 @@ void UploadChain::RestartScript(UploadOutcome outcome, std::string command) {
     // board's program may still be stopped: the user is told so.
     Send(Command{
         .text = "set state 0 run\r",
-        .state = kStateSetState,
         .timeout = 1s,
         .onReply =
             [this, outcome, command](const ReplyLine& line) {
