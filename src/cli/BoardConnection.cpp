@@ -24,8 +24,7 @@ BoardConnection::BoardConnection(const CliOptions& options, CliOutput& output,
         app::BoardLineFor(options.simulate), m_trace,
         [this] { return static_cast<double>(m_clock.elapsed()) / 1000.0; });
     m_platform = std::make_unique<platform::QtPlatform>(std::move(line));
-    m_host = std::make_unique<CliHost>(output, strings, options.language, m_portName,
-                                       std::move(password));
+    m_host = std::make_unique<CliHost>(output, strings, options.language, std::move(password));
     m_host->OnPromptInterrupted([this] { Interrupt(); });
     m_session = std::make_unique<BoardSession>(*m_platform, *m_host, strings, options.language);
     m_session->SetTraceKeeper(this);

@@ -9,9 +9,9 @@
 
 namespace varnow::cli {
 
-CliHost::CliHost(CliOutput& output, const StringTable& strings, Language language, std::string port,
+CliHost::CliHost(CliOutput& output, const StringTable& strings, Language language,
                  std::optional<std::string> password)
-    : m_output(output), m_strings(strings), m_language(language), m_port(std::move(port)) {
+    : m_output(output), m_strings(strings), m_language(language) {
     if (password) {
         m_password.emplace(std::move(*password));
     }

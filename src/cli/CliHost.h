@@ -17,7 +17,7 @@ namespace varnow::cli {
 // without echo. It shows no windows: the commands wait for the operations' results.
 class CliHost : public Host, private MessageHost {
 public:
-    CliHost(CliOutput& output, const StringTable& strings, Language language, std::string port,
+    CliHost(CliOutput& output, const StringTable& strings, Language language,
             std::optional<std::string> password);
     CliHost(const CliHost&) = delete;
     CliHost& operator=(const CliHost&) = delete;
@@ -46,7 +46,6 @@ public:
     void FirmwareWindowChanged(const FirmwareWindowState& state) override;
     void FirmwareWindowClosed() override { m_output.EndProgress(); }
     void ShowConnected(bool) override {}
-    std::string SelectedPort() override { return m_port; }
     void SelectPortInList(const std::string&) override {}
     void AskLoginPassword(bool again, PasswordAnswer answer) override;
 
@@ -59,7 +58,6 @@ private:
     CliOutput& m_output;
     const StringTable& m_strings;
     Language m_language;
-    std::string m_port;
     std::optional<Cleansed<std::string>> m_password;
     bool m_passwordOffered = false;
     std::optional<Cleansed<std::string>> m_lastAnswer;

@@ -6,7 +6,7 @@ namespace varnow::cli {
 
 int IdentifyCommand::OnBoard(CommandContext& context, BoardAccess& board,
                              CliOutput::Fields& fields) {
-    const SessionRecord& session = board.session().session();
+    const SessionRecord& session = board.session().board();
     fields.push_back({"isp", session.isp});
     if (session.isp) {
         // A board in its boot loader is found, but not identified: it runs no script.

@@ -4,10 +4,10 @@
 
 #include "Secrets.h"
 #include "TerminalSecret.h"
-#include "session/ResultDescription.h"
 #include "common/Cleanse.h"
 #include "common/Utf8Text.h"
 #include "ops/PasswordOperation.h"
+#include "session/ResultDescription.h"
 #include "settings/PasswordChange.h"
 
 namespace varnow::cli {
@@ -76,12 +76,12 @@ int PasswordCommand::OnBoard(CommandContext& context, BoardAccess& board,
         request.newPassword = m_newPassword->get();
     }
     // The password the board took at this connect, to tell afterwards which one it takes.
-    if (board.session().session().login) {
+    if (board.session().board().login) {
         request.oldPassword = board.host().lastLoginPassword();
     }
     m_newPassword.reset();
     // A board without a password is told, as the desktop tells it, what one costs if forgotten.
-    if (!m_delete && PasswordChange::WarnsFirst(board.session().session().login)) {
+    if (!m_delete && PasswordChange::WarnsFirst(board.session().board().login)) {
         context.output.Message(Message{kCliNoPasswordRestoration,
                                        context.Text(kCliNoPasswordRestoration, {}),
                                        MessageStyle::Warning});
@@ -90,7 +90,7 @@ int PasswordCommand::OnBoard(CommandContext& context, BoardAccess& board,
     const ResultDescription described = Describe(change->result());
     return Conclude(context, board, *change, described, fields, [&](CliOutput::Fields& found) {
         if (described.success()) {
-            found.push_back({"login", board.session().session().login});
+            found.push_back({"login", board.session().board().login});
         }
     });
 }

@@ -6,8 +6,8 @@
 
 #include "ResultFields.h"
 #include "SettingWords.h"
-#include "session/ResultDescription.h"
 #include "files/RegularFile.h"
+#include "session/ResultDescription.h"
 #include "settings/EnvironmentBlock.h"
 
 namespace varnow::cli {
@@ -148,7 +148,7 @@ int SettingsBackupCommand::OnBoard(CommandContext& context, BoardAccess& board,
     if (board.interrupted() || !described.success()) {
         return Conclude(context, board, *read, described, fields);
     }
-    const SessionRecord& session = board.session().session();
+    const SessionRecord& session = board.session().board();
     const SettingsBackup backup{session.mcuId, board.portName(),
                                 Iso8601(std::chrono::system_clock::now(), true),
                                 result.data.blockCopy};

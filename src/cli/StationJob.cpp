@@ -154,7 +154,7 @@ BoardReport StationJob::Run() {
         m_control = nullptr;
         m_report.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
         // A board that restarted may have come back under another name: it ends there.
-        if (const std::string& now = board.session().session().portName; !now.empty()) {
+        if (const std::string& now = board.session().board().portName; !now.empty()) {
             m_report.port = now;
         }
         return m_report;

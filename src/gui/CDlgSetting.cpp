@@ -40,8 +40,8 @@ CDlgSetting::CDlgSetting(QWidget* owner, const UiText& ui, BoardSession& session
       m_messages(messages),
       m_results(results),
       m_pages(std::move(settings)),
-      m_mcuId(session.session().mcuId),
-      m_login(session.session().login) {
+      m_mcuId(session.board().mcuId),
+      m_login(session.board().login) {
     setFont(DialogFont());
     setWindowTitle(ShownText(
         SettingsDialogRules::Title(ui(kTextSettings).toStdString(), m_pages.store().productName)));
@@ -103,7 +103,7 @@ void CDlgSetting::UpdateButtons() {
     m_write->setEnabled(m_certificatesLoaded);
     m_password->setEnabled(m_certificatesLoaded);
     m_certificate->setEnabled(m_certificatesLoaded &&
-                              SettingsDialogRules::CertificatesAllowed(m_session.session().fibId));
+                              SettingsDialogRules::CertificatesAllowed(m_session.board().fibId));
 }
 
 void CDlgSetting::ShowTab(int index) {
@@ -196,7 +196,7 @@ void CDlgSetting::Reboot() {
             return;
         }
         const RestartResult& result = reboot.result();
-        const std::string& port = self->m_session.session().portName;
+        const std::string& port = self->m_session.board().portName;
         self->m_results.PresentEnd(reboot, Describe(result, port).failure);
         if (!reboot.succeeded()) {
             self->m_results.ShowStatus(*Describe(result, port).failure);

@@ -340,7 +340,7 @@ void CVarnoWDlg::Stop(const Operation* write) {
 }
 
 void CVarnoWDlg::Settings() {
-    if (m_session->session().isp) {
+    if (m_session->board().isp) {
         Warn(kMsgIspModeRefusal);
     } else if (!m_session->portOpen()) {
         Warn(kMsgOpenComPort);
@@ -429,8 +429,8 @@ void CVarnoWDlg::Upload() {
             }
             Ended();
             const WriteResult& result = write.result();
-            ShowStatus(WriteStatus(result, m_session->session().portName, package));
-            PresentEnd(write, Describe(result, m_session->session().portName, package).failure);
+            ShowStatus(WriteStatus(result, m_session->board().portName, package));
+            PresentEnd(write, Describe(result, m_session->board().portName, package).failure);
             m_writing.reset();
         },
         m_fileList->package(), UploadOptions{});

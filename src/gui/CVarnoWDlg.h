@@ -22,8 +22,8 @@
 #include "WindowsDeviceEvents.h"
 #endif
 #include "app/BoardSession.h"
-#include "session/ResultDescription.h"
 #include "ops/WritePackageOperation.h"
+#include "session/ResultDescription.h"
 #include "ui/Host.h"
 
 namespace varnow::gui {
@@ -71,7 +71,8 @@ public:
     void FirmwareWindowChanged(const FirmwareWindowState& state) override;
     void FirmwareWindowClosed() override;
     void ShowConnected(bool connected) override;
-    std::string SelectedPort() override;
+    // The port list's current text; empty when the list holds nothing or nothing is selected.
+    std::string SelectedPort();
     void SelectPortInList(const std::string& name) override;
 
     // SessionListener

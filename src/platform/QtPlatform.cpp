@@ -34,7 +34,7 @@ void QtPlatform::NotifyArrival() {
     Post([this] {
         m_arrivalQueued = false;
         if (m_listener) {
-            m_listener->OnSerialEvent(kEventCharacterReceived);
+            m_listener->OnBytesArrived();
         }
     });
 }

@@ -219,11 +219,6 @@ int QtSerialPort::SetupHandshaking() {
     return kSerialOk;
 }
 
-int QtSerialPort::SetMask(std::uint32_t) {
-    // Qt reports arrivals by itself; the mask only has to be accepted.
-    return m_port.isOpen() ? kSerialOk : kSerialNotOpen;
-}
-
 std::size_t QtSerialPort::Read(std::span<std::uint8_t> buffer) {
     if (!m_port.isOpen()) {
         return 0;

@@ -27,7 +27,6 @@ public:
     int Open(const std::string& name) override;
     int Setup() override;
     int SetupHandshaking() override;
-    int SetMask(std::uint32_t events) override;
     std::size_t Read(std::span<std::uint8_t> buffer) override;
     std::size_t Write(ByteView bytes) override;
     void Close() override;

@@ -26,7 +26,6 @@ public:
     int Open(const std::string& name) override;
     int Setup() override { return IsOpen() ? kSerialOk : kSerialNotOpen; }
     int SetupHandshaking() override { return IsOpen() ? kSerialOk : kSerialNotOpen; }
-    int SetMask(std::uint32_t) override { return IsOpen() ? kSerialOk : kSerialNotOpen; }
     std::size_t Read(std::span<std::uint8_t> buffer) override;
     std::size_t Write(ByteView bytes) override;
     void Close() override;

@@ -14,7 +14,7 @@ VirtualPlatform::VirtualPlatform(VirtualEventLoop& loop, SimulatedPort& port,
         m_loop.Post(0, [this] {
             m_arrivalQueued = false;
             if (m_listener) {
-                m_listener->OnSerialEvent(kEventCharacterReceived);
+                m_listener->OnBytesArrived();
             }
         });
     });

@@ -25,7 +25,7 @@ public:
         : m_board({}, m_loop),
           m_port(m_board, kPort),
           m_platform(m_loop, m_port, std::move(appData)),
-          m_host(output, strings, Language::English, kPort, std::move(password)),
+          m_host(output, strings, Language::English, std::move(password)),
           m_session(m_platform, m_host, strings, Language::English) {}
     ~VirtualBoardAccess() override {
         if (m_endedAt) {

@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "SamplePackages.h"
-#include "session/ResultDescription.h"
 #include "link/BoardsAway.h"
 #include "link/PortIdentity.h"
 #include "ops/PasswordOperation.h"
 #include "ops/RebootOperation.h"
 #include "ops/WritePackageOperation.h"
 #include "package/LoadedPackage.h"
+#include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
 #include "ui/MessageIds.h"
@@ -59,23 +59,23 @@ TEST_F(BoardReturnTest, ABoardThatComesBackUnderAnotherNameIsFoundThereAfterEver
              const PasswordResult result =
                  Run<PasswordOperation>(PasswordRequest{"new secret", std::nullopt, true})
                      ->result();
-             return result.outcome == PasswordOutcome::Set && session.session().login;
+             return result.outcome == PasswordOutcome::Set && session.board().login;
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Each time it comes back elsewhere: the name it left is not the one it returns on.
-        const std::string left = session.session().portName;
+        const std::string left = session.board().portName;
         port.SetReturnNames({left == kNewPort ? kBoardPort : kNewPort});
         EXPECT_TRUE(c.restartAndCheck());
-        EXPECT_NE(session.session().portName, left);
-        EXPECT_EQ(session.session().portName, port.name());
+        EXPECT_NE(session.board().portName, left);
+        EXPECT_EQ(session.board().portName, port.name());
         EXPECT_TRUE(port.IsOpen());
     }
 }
 
 TEST_F(BoardReturnTest, AnotherBoardInItsPlaceIsLetGoAndTheWaitEndsNamingIt) {
-    const std::string before = session.session().mcuId;
+    const std::string before = session.board().mcuId;
     // The board that answers after the restart is another one.
     port.SetWriteTap([this](ByteView bytes) {
         if (AsText(bytes).find("reboot sys") != std::string::npos) {

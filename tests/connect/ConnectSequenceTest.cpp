@@ -34,8 +34,7 @@ protected:
     }
     // The status line after a connect, as the desktop tool shows it.
     std::string Status(const ConnectResult& result) {
-        const OutcomeText text =
-            ConnectStatus(result, testing::kBoardPort, session.session().fibId);
+        const OutcomeText text = ConnectStatus(result, testing::kBoardPort, session.board().fibId);
         return FillPlaceholders(strings.Text(text.stringId, Language::English), text.args);
     }
 };
@@ -49,7 +48,7 @@ TEST_F(ConnectSequenceTest, IdentifiesTheBoard) {
     EXPECT_TRUE(host.connectedLook());
     EXPECT_FALSE(host.progressOpen());
     EXPECT_TRUE(session.channel().idle());
-    const SessionRecord& record = session.session();
+    const SessionRecord& record = session.board();
     EXPECT_EQ(record.portName, testing::kBoardPort);
     EXPECT_EQ(record.fibId, "FIB-LAST") << "the last of several FIB lines";
     EXPECT_EQ(record.mcuId, board.config().mcuId);
@@ -97,9 +96,9 @@ TEST_F(ConnectSequenceTest, RefusesAnMcuIdThatCameDamaged) {
         const ConnectResult result = Connect();
         EXPECT_EQ(result.code, outcome);
         if (outcome == ConnectOutcome::Identified) {
-            EXPECT_EQ(session.session().mcuId, id);
+            EXPECT_EQ(session.board().mcuId, id);
         } else {
-            EXPECT_TRUE(session.session().mcuId.empty());
+            EXPECT_TRUE(session.board().mcuId.empty());
             EXPECT_EQ(host.messageIds(), std::vector<int>{kMsgMcuIdUnreadable});
             ExpectDisconnected();
         }
@@ -130,7 +129,7 @@ TEST_F(ConnectSequenceTest, LeavesABoardInItsBootLoaderConnected) {
     board.config().ispMode = true;
     EXPECT_EQ(Connect().code, ConnectOutcome::IspMode);
     EXPECT_EQ(host.messageIds(), std::vector<int>{119});
-    EXPECT_TRUE(session.session().isp);
+    EXPECT_TRUE(session.board().isp);
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(host.connectedLook());
     EXPECT_FALSE(host.progressOpen());
@@ -167,7 +166,7 @@ TEST_F(ConnectSequenceTest, ChecksThatFirmwareAndToolFitTogether) {
 TEST_F(ConnectSequenceTest, TakesA501ToGetIdMcuAsTheEndOfTheReply) {
     board.config().mcuIdSupported = false;
     EXPECT_EQ(Connect().code, ConnectOutcome::Identified);
-    EXPECT_TRUE(session.session().mcuId.empty());
+    EXPECT_TRUE(session.board().mcuId.empty());
     EXPECT_TRUE(host.messages().empty());
 }
 
@@ -252,7 +251,7 @@ TEST_F(LoginTest, LogsInWithTheRightPasswordAndResumesTheSequence) {
     host.AnswerPasswords({"correct horse"});
     EXPECT_EQ(Connect().code, ConnectOutcome::Identified);
     EXPECT_TRUE(board.loggedIn());
-    EXPECT_TRUE(session.session().login);
+    EXPECT_TRUE(session.board().login);
     EXPECT_EQ(host.passwordPrompts(), 1);
     EXPECT_TRUE(host.messages().empty());
     EXPECT_EQ(Count("auth chap admin\r"), 1u);

@@ -48,7 +48,7 @@ TEST_F(FirmwareUpgradeTest, UpgradesThroughTheBootLoaderAndReconnectsAfterwards)
     EXPECT_EQ(host.messageIds(), std::vector<int>{157});
     EXPECT_EQ(session.lastConnect()->outcome.code, ConnectOutcome::Identified);
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_FALSE(session.session().isp);
+    EXPECT_FALSE(session.board().isp);
     EXPECT_FALSE(board.ispMode());
     const std::string sent = Sent();
     const std::string firmwareText(firmware.begin(), firmware.end());
@@ -83,7 +83,7 @@ TEST_F(FirmwareUpgradeTest, TheBytesCheckedAreTheBytesWrittenWhateverBecomesOfTh
 TEST_F(FirmwareUpgradeTest, StartsWithTheTestBlockWhenTheBoardIsAlreadyInItsBootLoader) {
     board.config().ispMode = true;
     ConnectFresh();
-    ASSERT_TRUE(session.session().isp);
+    ASSERT_TRUE(session.board().isp);
     const Bytes firmware = samples::MakeFirmwareImage({.bytes = 300});
     EXPECT_EQ(Upgrade(firmware).code, FirmwareOutcome::Upgraded);
     EXPECT_TRUE(Sent().starts_with("tf 0\r"));
@@ -194,7 +194,7 @@ TEST_F(FirmwareUpgradeTest, ARebootReplyClearsTheIspFlagWithoutEndingTheUpgrade)
         }
     });
     EXPECT_EQ(Upgrade(firmware).code, FirmwareOutcome::Upgraded);
-    EXPECT_FALSE(session.session().isp);
+    EXPECT_FALSE(session.board().isp);
 }
 
 TEST_F(FirmwareUpgradeTest, FindsTheBoardAgainOnAPathThatNoNotificationCovers) {

@@ -165,18 +165,5 @@ TEST_F(CommandChannelTest, AnswersABreakReportInTheIdleStateWithARawRun) {
     }
 }
 
-TEST_F(CommandChannelTest, IgnoresNotificationsWithErrorBits) {
-    channel().Send(Recording(kTestState, Lines::Unframed));
-    port.SetArrivalNotifier({});  // notifications are sent by hand below
-    BoardSendsAt(0, "X");
-    loop.RunUntilIdle();
-    session.OnSerialEvent(kEventCharacterReceived | kEventLineError);
-    session.OnSerialEvent((1u << 16) | kEventCharacterReceived);
-    session.OnSerialEvent(kEventCtsChanged);
-    EXPECT_TRUE(received.empty()) << "the bytes wait in the port";
-    session.OnSerialEvent(kEventCharacterReceived);
-    EXPECT_EQ(received, std::vector<std::string>{"99:X"});
-}
-
 }  // namespace
 }  // namespace varnow

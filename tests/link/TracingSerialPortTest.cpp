@@ -15,7 +15,6 @@ public:
     int Open(const std::string&) override { return 0; }
     int Setup() override { return 0; }
     int SetupHandshaking() override { return 0; }
-    int SetMask(std::uint32_t) override { return 0; }
     std::size_t Read(std::span<std::uint8_t> buffer) override {
         if (m_replies.empty()) {
             return 0;

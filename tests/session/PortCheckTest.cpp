@@ -33,7 +33,7 @@ TEST_F(PortCheckTest, UnplugClosesThePortAndReplugConnectsAgain) {
     loop.RunUntilIdle();
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(host.connectedLook());
-    EXPECT_TRUE(session.session().reconnectPending);
+    EXPECT_TRUE(session.board().reconnectPending);
 
     port.Replug();
     loop.RunUntilIdle();
@@ -42,7 +42,7 @@ TEST_F(PortCheckTest, UnplugClosesThePortAndReplugConnectsAgain) {
     EXPECT_TRUE(port.IsOpen());
     EXPECT_TRUE(host.connectedLook());
     EXPECT_EQ(Connects(), 2u) << "the whole connect sequence ran again";
-    EXPECT_FALSE(session.session().reconnectPending);
+    EXPECT_FALSE(session.board().reconnectPending);
 }
 
 TEST_F(PortCheckTest, UnplugWhileDisconnectedThenReplugDoesNothing) {
@@ -67,12 +67,12 @@ TEST_F(PortCheckTest, OtherDevicesComingAndGoingChangeNothing) {
 TEST_F(PortCheckTest, IgnoresTheNextArrivalWhenAsked) {
     port.Unplug();
     loop.RunUntilIdle();
-    session.session().ignoreNextArrival = true;
+    session.board().ignoreNextArrival = true;
     port.Replug();
     loop.RunUntilIdle();
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_FALSE(session.session().ignoreNextArrival);
-    EXPECT_TRUE(session.session().reconnectPending) << "kept for the arrival after";
+    EXPECT_FALSE(session.board().ignoreNextArrival);
+    EXPECT_TRUE(session.board().reconnectPending) << "kept for the arrival after";
 }
 
 TEST_F(PortCheckTest, UnplugDuringAnOperationEndsIt) {

@@ -194,12 +194,12 @@ TEST_F(SettingsTransferTest, ARebootRestartsTheBoardAndConnectsAgain) {
 }
 
 TEST_F(SettingsTransferTest, ANewPasswordIsAskedAtTheNextConnectAndDeletingItEndsThat) {
-    ASSERT_EQ(PasswordChange::Command("new secret", session.session().mcuId).size(), 91u);
+    ASSERT_EQ(PasswordChange::Command("new secret", session.board().mcuId).size(), 91u);
     PasswordResult changed =
         Run<PasswordOperation>(PasswordRequest{"new secret", std::nullopt, true})->result();
     EXPECT_EQ(changed.outcome.code, PasswordOutcome::Set);
     EXPECT_TRUE(board.hasPassword());
-    EXPECT_TRUE(session.session().login) << "it logged in with the new password";
+    EXPECT_TRUE(session.board().login) << "it logged in with the new password";
     EXPECT_EQ(written().find("new secret"), std::string::npos) << "never on the line";
 
     changed = Run<PasswordOperation>(PasswordRequest{std::nullopt, "new secret", false})->result();

@@ -28,7 +28,7 @@ public:
     void FirmwareWindowClosed() override { m_firmwareOpen = false; }
     void ShowConnected(bool connected) override { m_looks.push_back(connected); }
     void SelectPortInList(const std::string& name) override { m_selectedPort = name; }
-    std::string SelectedPort() override { return m_selectedPort; }
+    std::string SelectedPort() const { return m_selectedPort; }
 
     // Forgets what happened (the selected port and the loop stay).
     void Reset();

@@ -281,7 +281,7 @@ TEST_F(UploadChainTest, RefusesAnUploadInIspModeOrWithoutAPackage) {
     EXPECT_EQ(refused.upload.code, UploadOutcome::PackageRefused);
     EXPECT_EQ(host.messageIds(), std::vector<int>{kMsgChoosePackage});
     EXPECT_EQ(Describe(refused, "", "").failure->stringId, kMsgChoosePackage);
-    session.session().isp = true;
+    session.board().isp = true;
     EXPECT_EQ(Upload(Image(1)), UploadOutcome::IspMode);
     EXPECT_EQ(host.messageIds(), (std::vector<int>{kMsgChoosePackage, 162}));
     session.Disconnect();

@@ -105,16 +105,15 @@ void BoardSession::Abort(StoppedFrom from) {
             m_recorder->Record(std::move(*record));
         }
     }
-    for (std::shared_ptr<Operation>* abandoned : {&m_running}) {
-        if (*abandoned) {
-            (*abandoned)->Abandon();
-            m_abandoned.push_back(std::exchange(*abandoned, nullptr));
+    // Abandoned operations are kept until the loop is past every handler of theirs.
+    const auto abandon = [this](auto& operation) {
+        if (operation) {
+            operation->Abandon();
+            m_abandoned.push_back(std::exchange(operation, nullptr));
         }
-    }
-    if (m_connecting) {
-        m_connecting->Abandon();
-        m_abandoned.push_back(std::exchange(m_connecting, nullptr));
-    }
+    };
+    abandon(m_running);
+    abandon(m_connecting);
     m_link.progress().Close();
     m_link.Disconnect();
     BusyChanged();

@@ -92,12 +92,13 @@ public:
     void OnDeviceArrival() override;
     void OnDeviceRemoval() override { m_portCheck.OnDeviceRemoval(); }
     void OnPortFailed() override { m_portCheck.OnPortFailed(); }
-    void OnSerialEvent(std::uint32_t events) override { m_link.channel().HandleArrival(events); }
+    void OnBytesArrived() override { m_link.channel().HandleArrival(); }
 
     Platform& platform() { return m_platform; }
     CommandChannel& channel() { return m_link.channel(); }
-    SessionRecord& session() { return m_link.session(); }
-    const SessionRecord& session() const { return m_link.session(); }
+    // The board as the session knows it: its port, who it is, how it was connected.
+    SessionRecord& board() { return m_link.session(); }
+    const SessionRecord& board() const { return m_link.session(); }
     bool portOpen() { return m_link.portOpen(); }
     // How the last connect ended, if one has, and how many have.
     const std::optional<ConnectReport>& lastConnect() const { return m_lastConnect; }

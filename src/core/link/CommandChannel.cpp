@@ -90,12 +90,7 @@ std::size_t CommandChannel::SendRaw(std::string_view bytes) {
     return port().Write(AsBytes(bytes));
 }
 
-void CommandChannel::HandleArrival(std::uint32_t events) {
-    const bool clean = (events >> 16) == 0 && (events & kEventLineError) == 0 &&
-                       (events & kEventCharacterReceived) != 0;
-    if (!clean) {
-        return;  // the bytes stay in the driver until the next clean notification
-    }
+void CommandChannel::HandleArrival() {
     std::array<std::uint8_t, kReadChunkSize> chunk;
     std::size_t count = kReadChunkSize;
     while (count == kReadChunkSize && port().IsOpen()) {

@@ -43,7 +43,7 @@ public:
     void ClearLine() { m_assembler.Clear(); }
 
     // The arrival notification: reads what is waiting and dispatches every completed line.
-    void HandleArrival(std::uint32_t events);
+    void HandleArrival();
 
     Platform& platform() { return m_platform; }
     SerialPort& port() { return m_platform.Port(); }

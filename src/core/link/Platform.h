@@ -13,15 +13,6 @@
 
 namespace varnow {
 
-// Serial event bits, as the arrival notification carries them in its low 16 bits; line-error
-// bits go in the high 16 bits.
-inline constexpr std::uint32_t kEventCharacterReceived = 0x0001;
-inline constexpr std::uint32_t kEventCtsChanged = 0x0008;
-inline constexpr std::uint32_t kEventDsrChanged = 0x0010;
-inline constexpr std::uint32_t kEventBreak = 0x0040;
-inline constexpr std::uint32_t kEventLineError = 0x0080;
-inline constexpr std::uint32_t kConnectEventMask = 0x0099;  // received, CTS, DSR, line error
-
 // Results of serial operations; 0 is success. The numbers are the ones boards' users see in
 // traces on every platform.
 inline constexpr int kSerialOk = 0;
@@ -56,7 +47,6 @@ public:
     virtual int Open(const std::string& name) = 0;
     virtual int Setup() = 0;             // 115200 baud, 8 data bits, no parity, 1 stop bit
     virtual int SetupHandshaking() = 0;  // no flow control; DTR and RTS asserted
-    virtual int SetMask(std::uint32_t events) = 0;
     // Up to buffer.size() bytes that have arrived; 0 when none (or the port is closed).
     virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
     // Writes, waiting at most 1000 ms; returns the number of bytes written (0 on failure).
@@ -75,8 +65,8 @@ public:
 class PlatformListener {
 public:
     virtual ~PlatformListener() = default;
-    // Bytes have arrived (or a serial event happened): `events` low 16 bits, errors high.
-    virtual void OnSerialEvent(std::uint32_t events) = 0;
+    // Bytes have arrived at the port.
+    virtual void OnBytesArrived() = 0;
     // The board's USB device came or went (where the platform reports it).
     virtual void OnDeviceArrival() {}
     virtual void OnDeviceRemoval() {}

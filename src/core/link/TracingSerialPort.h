@@ -21,7 +21,6 @@ public:
     int Open(const std::string& name) override;
     int Setup() override { return m_port.Setup(); }
     int SetupHandshaking() override { return m_port.SetupHandshaking(); }
-    int SetMask(std::uint32_t events) override { return m_port.SetMask(events); }
     std::size_t Read(std::span<std::uint8_t> buffer) override;
     std::size_t Write(ByteView bytes) override;
     std::size_t WriteCommand(ByteView bytes, Secrecy secrecy) override;

@@ -28,10 +28,6 @@ PortOpenResult BoardLink::OpenBoardPort(const std::string& name, Messenger& mess
         messenger.ShowText(kFailToSetupPort, MessageStyle::Warning);
         return failed(PortOpening::SetupFailed, error);
     }
-    if (const int masked = serial.SetMask(kConnectEventMask); masked != kSerialOk) {
-        messenger.ShowText(kFailToSetupHandshaking, MessageStyle::Warning);
-        return failed(PortOpening::SetupFailed, masked);
-    }
     return {};
 }
 

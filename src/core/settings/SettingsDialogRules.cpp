@@ -23,18 +23,4 @@ bool SettingsDialogRules::CertificatesAllowed(const std::string& fibId) {
            !std::equal(std::begin(kF1sP), std::end(kF1sP), bytes.begin());
 }
 
-SettingsDialogRules::FollowUp SettingsDialogRules::AfterWrite(SettingsWriteOutcome outcome) {
-    switch (outcome) {
-        case SettingsWriteOutcome::Written:
-            return FollowUp::AskReboot;
-        case SettingsWriteOutcome::BackupFailed:
-            return FollowUp::NotSaved;
-        case SettingsWriteOutcome::IspMode:
-        case SettingsWriteOutcome::NoBoard:
-            return FollowUp::Nothing;
-        default:
-            return FollowUp::Failed;
-    }
-}
-
 }  // namespace varnow
