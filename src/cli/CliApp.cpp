@@ -138,6 +138,9 @@ std::vector<std::string> CommandWords(const Parsed& parsed) {
     return words;
 }
 
+constexpr const char* kCliDescription =
+    "Varno Writer's command line: writes images and firmware into Varno boards.";
+
 // The trace file is made (for its user alone) before anything is done, so that a bad path
 // costs nothing.
 std::optional<std::string> TraceUnwritable(const std::string& path) {
@@ -152,9 +155,16 @@ std::optional<std::string> TraceUnwritable(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> HelpWithoutKorean() {
+    CLI::App app{kCliDescription, "varnow-cli"};
+    Parsed parsed;
+    parsed.commands = AllCommands({});
+    Define(app, parsed);
+    return LocalizeHelp(app, Language::Korean);
+}
+
 int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
-    CLI::App app{"Varno Writer's command line: writes images and firmware into Varno boards.",
-                 "varnow-cli"};
+    CLI::App app{kCliDescription, "varnow-cli"};
     Parsed parsed;
     parsed.options.passwordFromEnvironment = environment.password;
     parsed.options.newPasswordFromEnvironment = environment.newPassword;

@@ -42,4 +42,7 @@ inline constexpr const char* kCliVersion = "1.0.1";
 // --help, never the whole help.
 int RunCli(int argc, const char* const* argv, CliEnvironment& environment);
 
+// The help's descriptions that have no Korean in the string table.
+std::vector<std::string> HelpWithoutKorean();
+
 }  // namespace varnow::cli

@@ -8,10 +8,15 @@
 
 namespace varnow::cli {
 
-// What each exit status means: --help prints it and the README copies it.
+// Where the exit statuses' meanings are in the string table: at this id plus the status.
+inline constexpr int kFirstExitStatusMeaning = 2000;
+// The heading of their table.
+inline constexpr int kExitStatusHeading = 1199;
+
+// What each exit status means, in English: --help prints it and the README copies it.
 struct ExitStatusEntry {
     int status;
-    const char* meaning;
+    std::string meaning;
 };
 const std::vector<ExitStatusEntry>& ExitStatusTable();
 // The table as --help shows it.

@@ -751,6 +751,21 @@ TEST(ProgressLineTest, FitsTheTerminalAtEveryWidthAndDropsPartsRatherThanWrap) {
     EXPECT_EQ(cli::RenderProgressLine(spinner, 40, 0, 1).size(), 39u);
 }
 
+// Every text of the tool is in both languages: each numbered text, each description of the
+// command line's help, each exit status.
+TEST(StringTableTest, EveryTextHasItsKorean) {
+    const StringTable strings = StringTable::BuiltIn();
+    for (const int id : strings.Ids()) {
+        EXPECT_NE(strings.Text(id, Language::Korean), "") << id;
+    }
+    EXPECT_EQ(cli::HelpWithoutKorean(), std::vector<std::string>{});
+    for (const cli::ExitStatusEntry& entry : cli::ExitStatusTable()) {
+        EXPECT_NE(strings.Text(cli::kFirstExitStatusMeaning + entry.status, Language::Korean),
+                  entry.meaning)
+            << entry.status;
+    }
+}
+
 TEST(ExitStatusTableTest, TheReadmeListsTheStatusesTheCommandsExitWith) {
     std::ifstream readme(VARNOW_README);
     ASSERT_TRUE(readme.good());
