@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "link/BoardLine.h"
 
@@ -9,5 +10,8 @@ namespace varnow::app {
 // The board line a program works on: the simulated board inside it (`simulate`), else the
 // machine's own serial ports.
 std::unique_ptr<BoardLine> BoardLineFor(bool simulate);
+
+// The ports such a line offers, found without making one (no port, no device watch).
+std::vector<PortInfo> BoardPortsFor(bool simulate);
 
 }  // namespace varnow::app

@@ -83,10 +83,7 @@ int main(int argc, char** argv) {
             return std::make_unique<BoardConnection>(options, output, strings, port,
                                                      std::move(password));
         },
-        .listPorts =
-            [](const CliOptions& options) {
-                return app::BoardLineFor(options.simulate)->ListPorts();
-            },
+        .listPorts = [](const CliOptions& options) { return app::BoardPortsFor(options.simulate); },
     };
     return RunCli(argc, argv, environment);
 }

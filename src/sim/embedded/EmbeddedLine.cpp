@@ -2,7 +2,7 @@
 
 namespace varnow::sim {
 
-std::vector<PortInfo> EmbeddedLine::ListPorts() {
+std::vector<PortInfo> EmbeddedLine::Ports() {
     return {{EmbeddedBoard::kPortName, "simulated board (embedded)", true, "simulated"}};
 }
 

@@ -15,7 +15,9 @@ public:
 
     SerialPort& Port() override { return m_board.port(); }
     PortProbe Probe(const std::string& name) override { return m_board.port().Probe(name); }
-    std::vector<PortInfo> ListPorts() override;
+    std::vector<PortInfo> ListPorts() override { return Ports(); }
+    // The one port it offers.
+    static std::vector<PortInfo> Ports();
     void SetNotifiers(Notifiers notifiers) override;
 
     EmbeddedBoard& board() { return m_board; }
