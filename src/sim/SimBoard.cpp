@@ -6,26 +6,16 @@
 #include "BoardCodec.h"
 #include "CertificateImage.h"
 #include "EnvironmentImage.h"
+#include "SimBoardParts.h"
 #include "common/Bytes.h"
 
 namespace varnow::sim {
 namespace {
 
-constexpr char kStx = '\x02';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr std::size_t kTestBlockSize = 512;
-// Where the length of raw bytes is not known (no plausible header), they end where they stop
-// coming for this long: far above any pause of a busy sender.
-constexpr std::uint64_t kRawIdleMs = 2000;
-// How many such pauses a sender whose image is not whole yet is waited for.
-constexpr int kRawPatience = 15;
 constexpr std::uint64_t kUsbGoneAfterMs = 30;
 constexpr const char* kKofsCapacityKib = "3741";
-
-std::uint16_t Crc16Of(ByteView bytes) {
-    return codec::Crc16(bytes.data(), bytes.size());
-}
 
 // The hash the board reports of its image: SHA-1 of the bytes after the 16-byte head.
 std::string ImageHashOf(const Bytes& image) {
@@ -293,26 +283,6 @@ void SimBoard::FinishCertificateText() {
     }
 }
 
-void SimBoard::FinishTestBlock() {
-    m_mode = Mode::Commands;
-    ++m_rawGeneration;
-    m_testBlock = m_raw;
-    const bool firmware =
-        m_raw.size() >= 4 && m_raw[0] == 'f' && m_raw[2] == 's' && m_raw[3] == 'P';
-    Reply(firmware ? "202 test block ok" : "301 bad test block");
-}
-
-void SimBoard::FinishFirmwareImage() {
-    m_mode = Mode::Commands;
-    ++m_rawGeneration;
-    const bool sound =
-        m_raw.size() >= 16 && Crc16Of(ByteView(m_raw).subspan(16)) == ReadLe16(m_raw, 8);
-    if (sound) {
-        m_firmware = m_raw;
-    }
-    Reply(sound ? "204 programmed" : "302 image crc error");
-}
-
 void SimBoard::HandleLine(const std::string& line) {
     if (line.empty()) {
         if (!m_echo) {
@@ -349,90 +319,9 @@ void SimBoard::HandleLine(const std::string& line) {
     (this->*best->second)(arguments);
 }
 
-void SimBoard::HandleBootLoaderLine(const std::string& line) {
-    if (line.empty()) {
-        Send("100\r\n");
-        return;
-    }
-    if (m_faults.ignoredCommands.count(line) != 0) {
-        return;
-    }
-    Send(line + "\r\n");  // the boot loader echoes its commands
-    if (line == "tf 0") {
-        m_raw.clear();
-        m_mode = Mode::TestBlock;
-        Send("201 send test block\r\n");
-        WatchIdle(kRawIdleMs, kRawPatience);
-    } else if (line == "uf 7b19" || line == "ef 3de4") {
-        Send(m_faults.ispRefused ? "300 locked\r\n" : "200 ok\r\n");
-    } else if (line == "pf 92a6") {
-        m_raw.clear();
-        m_mode = Mode::FirmwareImage;
-        Send("201 send image\r\n");
-        WatchIdle(kRawIdleMs, kRawPatience);
-    } else if (line == "rs 10") {
-        Send("r 10\r\n");
-        Restart(false);
-    } else {
-        Send("300 unknown\r\n");
-    }
-}
-
 bool SimBoard::Locked(std::string_view command) const {
     return m_adminKey.has_value() && !m_loggedIn && !command.starts_with("auth") &&
            command != "get id mcu";
-}
-
-void SimBoard::Reply(std::string_view text) {
-    std::string line(text);
-    if (ApplyLineFault(line)) {
-        return;
-    }
-    if (m_faults.dropReplies > 0) {
-        --m_faults.dropReplies;
-        return;
-    }
-    if (m_faults.garbleReplies > 0 && !line.empty()) {
-        --m_faults.garbleReplies;
-        line[0] = '9';
-    }
-    Send((m_framed ? std::string(1, kStx) : std::string()) + line + "\r\n");
-}
-
-bool SimBoard::ApplyLineFault(std::string& line) {
-    if (m_answers.empty()) {
-        return false;
-    }
-    auto& [command, count] = m_answers.back();
-    const int index = count++;
-    std::optional<LineFault>& fault = m_faults.lineFault;
-    if (!fault || command != fault->command) {
-        return false;
-    }
-    // Which time this command is answered: counted at its first reply line.
-    if (index == 0) {
-        ++fault->seen;
-    }
-    if (fault->seen - 1 != fault->occurrence || index != fault->line) {
-        return false;
-    }
-    const LineFault happened = *fault;
-    fault.reset();
-    switch (happened.kind) {
-        case LineFault::Kind::Drop:
-            return true;
-        case LineFault::Kind::Garble:
-            if (!line.empty()) {
-                line[line.size() / 2] = '#';
-            } else {
-                line = "#";
-            }
-            return false;
-        case LineFault::Kind::Delay:
-            m_faults.delayNextReplyMs = happened.delayMs;
-            return false;
-    }
-    return false;
 }
 
 void SimBoard::Send(std::string bytes) {
