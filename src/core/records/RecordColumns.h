@@ -71,6 +71,8 @@ template <typename... Lambdas>
 struct FieldVisitor : Lambdas... {
     using Lambdas::operator()...;
 };
+template <typename... Lambdas>
+FieldVisitor(Lambdas...) -> FieldVisitor<Lambdas...>;
 
 // Every field that `from` holds (a text or list not empty, a number not 0) into `into`.
 void CopyFilledFields(const ProductionRecord& from, ProductionRecord& into);
