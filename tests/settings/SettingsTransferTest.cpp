@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "EnvironmentImage.h"
+#include "app/WriteRecords.h"
 #include "base64/Base64Encoder.h"
 #include "files/RegularFile.h"
 #include "link/TimerIds.h"
@@ -77,6 +78,29 @@ TEST_F(SettingsTransferTest, ReadsTheBlockEditsItAndTheBoardHoldsWhatWasSent) {
 
 // The text goes out in chunks of at most 1024 bytes, then "\r\r". (Base64 text with its line
 // breaks is never exactly 1024 or 1025 bytes long: 1014 and 1026 are the nearest.)
+// A backup of another board is refused before anything is written, and the refusal names the
+// board it was saved from; a dry run writes nothing, so even a stopped one is never on record.
+TEST_F(SettingsTransferTest, ABackupOfAnotherBoardNamesItAndADryRunIsNeverOnRecord) {
+    SettingsChange restore;
+    restore.kind = SettingsChange::Kind::Restore;
+    restore.backup.mcuId = "00000000000000000000000000000000000000c9";
+    restore.backup.block = board.environment();
+    const auto refused = Run<ApplySettingsOperation>(restore);
+    EXPECT_EQ(refused->result().outcome.code, SettingsOutcome::OtherBoard);
+    const ResultDescription described = Describe(refused->result(), "old.envs");
+    ASSERT_TRUE(described.failure.has_value());
+    EXPECT_EQ(described.failure->args,
+              (std::vector<std::string>{"old.envs", restore.backup.mcuId}));
+    EXPECT_EQ(described.holds, BoardHolds::Unchanged);
+
+    SettingsChange dryRun;
+    dryRun.pairs = {{"wlan.ssid", "line"}};
+    dryRun.dryRun = true;
+    const ApplySettingsOperation stopped(session, dryRun);
+    EXPECT_FALSE(WritesBoard(stopped));
+    EXPECT_FALSE(RecordOfInterruptedWrite(stopped, session.board(), strings, Language::English));
+}
+
 TEST_F(SettingsTransferTest, SendsTheTextInChunksOfAtMost1024Bytes) {
     std::vector<std::size_t> lengths;
     for (std::size_t extra = 0; extra < 2000 && lengths.size() < 2; ++extra) {
