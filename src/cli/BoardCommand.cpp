@@ -68,7 +68,7 @@ int BoardCommand::Execute(CommandContext& context) {
     CliOutput::Fields fields{{"port", Json(board->portName())}};
     const auto connect = board->Run<ConnectOperation>(board->portName(), TakesBootLoader());
     const ConnectReport& connected = connect->result();
-    const ResultDescription described = Describe(connected.outcome, board->portName());
+    const ResultDescription described = connect->Described();
     const bool bootLoader = connected.outcome.code == ConnectOutcome::IspMode && TakesBootLoader();
     if (board->interrupted() || (!described.success() && !bootLoader)) {
         return Conclude(context, *board, *connect, described, fields);

@@ -5,12 +5,12 @@
 #include "CliImportAnswers.h"
 #include "ResultFields.h"
 #include "Secrets.h"
-#include "session/ResultDescription.h"
 #include "certs/BoardCertificate.h"
 #include "certs/CertificateImport.h"
 #include "certs/CertificateReport.h"
 #include "certs/CountryTable.h"
 #include "common/Cleanse.h"
+#include "session/ResultDescription.h"
 
 namespace varnow::cli {
 
@@ -70,12 +70,13 @@ namespace {
 int ConcludeStore(CommandContext& context, BoardAccess& board, const StoreIdentityOperation& store,
                   CliOutput::Fields& fields) {
     const IdentityResult& result = store.result();
-    return Conclude(context, board, store, Describe(result), fields, [&](CliOutput::Fields& found) {
-        ReportIdentity(result, found);
-        if (result.outcome == IdentityOutcome::DryRun) {
-            context.output.Note(context.Text(kCliDryRun));
-        }
-    });
+    return Conclude(context, board, store, store.Described(), fields,
+                    [&](CliOutput::Fields& found) {
+                        ReportIdentity(result, found);
+                        if (result.outcome == IdentityOutcome::DryRun) {
+                            context.output.Note(context.Text(kCliDryRun));
+                        }
+                    });
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ int CertShowCommand::OnBoard(CommandContext& context, BoardAccess& board,
                              CliOutput::Fields& fields) {
     const auto read = board.Run<ReadCertificateOperation>();
     const CertificateReadResult& result = read->result();
-    const ResultDescription described = Describe(result);
+    const ResultDescription described = read->Described();
     // A damaged block is still looked into: its certificate record tells what is wrong.
     if (board.interrupted() ||
         (!described.success() && result.outcome.code != CertificateReadOutcome::Damaged)) {

@@ -3,17 +3,9 @@
 #include <cstdio>
 
 namespace varnow::cli {
-namespace {
-
-const StringTable& Strings() {
-    static const StringTable strings = StringTable::BuiltIn();
-    return strings;
-}
-
-}  // namespace
 
 std::string ExitStatusHelp(Language language) {
-    const StringTable& strings = Strings();
+    const StringTable& strings = StringTable::Shared();
     std::string text = strings.Text(kExitStatusHeading, language);
     for (const ExitStatusEntry& entry : ExitStatusTable()) {
         char line[16];
@@ -25,7 +17,7 @@ std::string ExitStatusHelp(Language language) {
 
 const std::vector<ExitStatusEntry>& ExitStatusTable() {
     static const std::vector<ExitStatusEntry> table = [] {
-        const StringTable& strings = Strings();
+        const StringTable& strings = StringTable::Shared();
         std::vector<ExitStatusEntry> entries;
         for (const int id : strings.Ids()) {
             if (id >= kFirstExitStatusMeaning && id < kFirstExitStatusMeaning + 256) {

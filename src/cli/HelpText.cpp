@@ -17,17 +17,13 @@ constexpr int kCommandFooter = 1100;
 constexpr int kFirstLabel = 1101;
 constexpr int kLastLabel = 1119;
 
-const StringTable& Strings() {
-    static const StringTable strings = StringTable::BuiltIn();
-    return strings;
-}
-
 // The Korean of the help's English texts in one id range of the string table.
 std::map<std::string, std::string> KoreanOf(int first, int last) {
+    const StringTable& strings = StringTable::Shared();
     std::map<std::string, std::string> korean;
-    for (const int id : Strings().Ids()) {
+    for (const int id : strings.Ids()) {
         if (id >= first && id <= last) {
-            korean[Strings().Text(id, Language::English)] = Strings().Text(id, Language::Korean);
+            korean[strings.Text(id, Language::English)] = strings.Text(id, Language::Korean);
         }
     }
     return korean;
@@ -36,6 +32,12 @@ std::map<std::string, std::string> KoreanOf(int first, int last) {
 const std::map<std::string, std::string>& KoreanDescriptions() {
     static const std::map<std::string, std::string> korean =
         KoreanOf(kFirstDescription, kLastDescription);
+    return korean;
+}
+
+// CLI11's headings and group names.
+const std::map<std::string, std::string>& KoreanLabels() {
+    static const std::map<std::string, std::string> korean = KoreanOf(kFirstLabel, kLastLabel);
     return korean;
 }
 
@@ -55,10 +57,9 @@ std::string Translated(const std::string& text, Language language,
 
 void Localize(CLI::App& app, Language language, bool top,
               const std::shared_ptr<HelpFormatter>& formatter, std::vector<std::string>& missing) {
-    static const std::map<std::string, std::string> labels = KoreanOf(kFirstLabel, kLastLabel);
     const auto group = [&](const std::string& name) {
-        const auto found = labels.find(name);
-        return language == Language::Korean && found != labels.end() ? found->second : name;
+        const auto found = KoreanLabels().find(name);
+        return language == Language::Korean && found != KoreanLabels().end() ? found->second : name;
     };
     app.formatter(formatter);
     app.description(Translated(app.get_description(), language, missing));
@@ -67,7 +68,7 @@ void Localize(CLI::App& app, Language language, bool top,
         option->group(group(option->get_group()));
     }
     if (!top) {
-        app.footer(Strings().Text(kCommandFooter, language));
+        app.footer(StringTable::Shared().Text(kCommandFooter, language));
     }
     for (CLI::App* sub : app.get_subcommands({})) {
         sub->group(group(sub->get_group()));
@@ -83,7 +84,7 @@ std::vector<std::string> LocalizeHelp(CLI::App& app, Language language) {
     Localize(app, language, true, formatter, missing);
     app.footer(ExitStatusHelp(language));
     if (language == Language::Korean) {
-        for (const auto& [english, korean] : KoreanOf(kFirstLabel, kLastLabel)) {
+        for (const auto& [english, korean] : KoreanLabels()) {
             formatter->label(english, korean);
         }
     }

@@ -53,12 +53,13 @@ CliOutput::Fields ProductFields(CommandContext& context, const ProductInfoResult
 int InfoCommand::OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) {
     const auto read = board.Run<ReadProductInfoOperation>();
     const ProductInfoResult& result = read->result();
-    return Conclude(context, board, *read, Describe(result), fields, [&](CliOutput::Fields& found) {
-        if (result.outcome.code == ProductInfoOutcome::Read) {
-            const CliOutput::Fields product = ProductFields(context, result);
-            found.insert(found.end(), product.begin(), product.end());
-        }
-    });
+    return Conclude(context, board, *read, read->Described(), fields,
+                    [&](CliOutput::Fields& found) {
+                        if (result.outcome.code == ProductInfoOutcome::Read) {
+                            const CliOutput::Fields product = ProductFields(context, result);
+                            found.insert(found.end(), product.begin(), product.end());
+                        }
+                    });
 }
 
 }  // namespace varnow::cli

@@ -4,10 +4,10 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "session/ResultDescription.h"
 #include "info/DurationText.h"
 #include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
+#include "session/ResultDescription.h"
 
 namespace varnow::cli {
 namespace {
@@ -68,26 +68,27 @@ int NetInfoCommand::OnBoard(CommandContext& context, BoardAccess& board,
                             CliOutput::Fields& fields) {
     const auto read = board.Run<ReadNetworkInfoOperation>();
     const NetworkInfoResult& result = read->result();
-    return Conclude(context, board, *read, Describe(result), fields, [&](CliOutput::Fields& found) {
-        if (result.outcome.code != NetworkInfoOutcome::Read) {
-            return;
-        }
-        // The report for people marks what came damaged.
-        const NetworkInfo shown =
-            MarkUnreadable(result.info, result.unreadable, context.Text(kTextUnreadable));
-        const NetworkReports reports =
-            BuildNetworkReports(shown, context.strings, context.options.language);
-        if (context.output.json()) {
-            const QJsonObject network = NetworkObject(result, reports);
-            for (auto it = network.begin(); it != network.end(); ++it) {
-                found.push_back({it.key().toStdString(), it.value()});
+    return Conclude(
+        context, board, *read, read->Described(), fields, [&](CliOutput::Fields& found) {
+            if (result.outcome.code != NetworkInfoOutcome::Read) {
+                return;
             }
-        } else {
-            context.output.Document(ForPeople(reports.network) + "\n\n" +
-                                    ForPeople(reports.wireless) + "\n\n" +
-                                    ForPeople(reports.tables) + "\n");
-        }
-    });
+            // The report for people marks what came damaged.
+            const NetworkInfo shown =
+                MarkUnreadable(result.info, result.unreadable, context.Text(kTextUnreadable));
+            const NetworkReports reports =
+                BuildNetworkReports(shown, context.strings, context.options.language);
+            if (context.output.json()) {
+                const QJsonObject network = NetworkObject(result, reports);
+                for (auto it = network.begin(); it != network.end(); ++it) {
+                    found.push_back({it.key().toStdString(), it.value()});
+                }
+            } else {
+                context.output.Document(ForPeople(reports.network) + "\n\n" +
+                                        ForPeople(reports.wireless) + "\n\n" +
+                                        ForPeople(reports.tables) + "\n");
+            }
+        });
 }
 
 }  // namespace varnow::cli

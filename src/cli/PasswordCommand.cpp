@@ -87,7 +87,7 @@ int PasswordCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                        MessageStyle::Warning});
     }
     const auto change = board.Run<PasswordOperation>(std::move(request));
-    const ResultDescription described = Describe(change->result());
+    const ResultDescription described = change->Described();
     return Conclude(context, board, *change, described, fields, [&](CliOutput::Fields& found) {
         if (described.success()) {
             found.push_back({"login", board.session().board().login});

@@ -71,7 +71,7 @@ int SettingsShowCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                  CliOutput::Fields& fields) {
     const auto read = board.Run<ReadSettingsOperation>();
     const SettingsReadResult& result = read->result();
-    const ResultDescription described = Describe(result);
+    const ResultDescription described = read->Described();
     return Conclude(context, board, *read, described, fields, [&](CliOutput::Fields& found) {
         if (described.success()) {
             const CliOutput::Fields settings = SettingFields(SettingsEditor::Show(result.data));
@@ -132,7 +132,7 @@ int SettingsSetCommand::OnBoard(CommandContext& context, BoardAccess& board,
     change.dryRun = m_dryRun;
     const auto apply = board.Run<ApplySettingsOperation>(std::move(change));
     const SettingsResult& result = apply->result();
-    return Conclude(context, board, *apply, Describe(result), fields,
+    return Conclude(context, board, *apply, apply->Described(), fields,
                     [&](CliOutput::Fields& found) { ReportSettingsWrite(context, result, found); });
 }
 
@@ -144,7 +144,7 @@ int SettingsBackupCommand::OnBoard(CommandContext& context, BoardAccess& board,
                                    CliOutput::Fields& fields) {
     const auto read = board.Run<ReadSettingsOperation>();
     const SettingsReadResult& result = read->result();
-    const ResultDescription described = Describe(result);
+    const ResultDescription described = read->Described();
     if (board.interrupted() || !described.success()) {
         return Conclude(context, board, *read, described, fields);
     }

@@ -166,7 +166,7 @@ BoardReport StationJob::Run() {
     m_report.fibId = connected.board.fibId;
     m_report.usbSerial =
         ListedPort(m_report.port, board.session().platform().ListPorts()).usbSerial;
-    if (!stepDescribed("connect", Describe(connected.outcome, m_report.port), connect.get())) {
+    if (!stepDescribed("connect", connect->Described(), connect.get())) {
         return ended();
     }
     // A board that told no id of its own can be matched to no plan row and no record.
@@ -215,8 +215,7 @@ BoardReport StationJob::Run() {
         change.dryRun = m_setup.upload.dryRun;
         const auto apply = board.Run<ApplySettingsOperation>(std::move(change));
         AddWrittenFields(*apply, m_report.written);
-        const SettingsResult& result = apply->result();
-        if (!stepDescribed("settings", Describe(result), apply.get())) {
+        if (!stepDescribed("settings", apply->Described(), apply.get())) {
             return ended();
         }
         for (const auto& [key, value] : *row) {
@@ -228,7 +227,7 @@ BoardReport StationJob::Run() {
         const auto store = board.Run<StoreIdentityOperation>(
             *m_setup.certificate, StoreIdentityOperation::Options{m_setup.upload.dryRun});
         AddWrittenFields(*store, m_report.written);
-        if (!stepDescribed("certificate", Describe(store->result()), store.get())) {
+        if (!stepDescribed("certificate", store->Described(), store.get())) {
             return ended();
         }
     }

@@ -128,7 +128,7 @@ TEST_F(RecordStoreTest, EveryColumnOfARecordComesBackFromTheDatabaseTheSpoolAndT
                        },
                        [&](double ProductionRecord::*number) { record.*number = n + 0.25; },
                        [&](int ProductionRecord::*number) { record.*number = n; },
-                       [&](RecordPairs ProductionRecord::*pairs) {
+                       [&](SettingPairs ProductionRecord::*pairs) {
                            record.*pairs = {{"wlan.ssid", "line"}, {"ipv4.address", "10.0.0.7"}};
                        },
                    },

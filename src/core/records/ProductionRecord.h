@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "settings/SettingPairs.h"
+
 namespace varnow {
 
 // One board write as the production record keeps it: when, where and by whom, which board,
@@ -22,7 +24,7 @@ struct ProductionRecord {
     std::string imageSha1;
     std::string firmware;      // the firmware's outcome, for a package that carries one
     std::string firmwareName;  // the firmware the board runs after it, as the board names it
-    std::vector<std::pair<std::string, std::string>> settings;
+    SettingPairs settings;
     std::string certificateSha256;
     std::string certificateSubject;
     std::string certificateNotBefore;

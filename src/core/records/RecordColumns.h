@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "records/ProductionRecord.h"
+#include "settings/SettingPairs.h"
 
 namespace varnow {
 
-using RecordPairs = std::vector<std::pair<std::string, std::string>>;
-
 // Where a column's value lives in a record, and so its type.
 using RecordField = std::variant<std::string ProductionRecord::*, double ProductionRecord::*,
-                                 int ProductionRecord::*, RecordPairs ProductionRecord::*>;
+                                 int ProductionRecord::*, SettingPairs ProductionRecord::*>;
 
 // One field of a production record as everything that keeps or shows records names it: the
 // database, the CSV export, the spool and records show.

@@ -24,7 +24,7 @@ std::string Cell(std::string text) {
     return quoted + "\"";
 }
 
-std::string SettingsText(const RecordPairs& settings) {
+std::string SettingsText(const SettingPairs& settings) {
     std::string text;
     for (const auto& [key, value] : settings) {
         text += (text.empty() ? "" : "; ") + key + "=" + value;
@@ -45,7 +45,7 @@ std::string CellText(const ProductionRecord& record, const RecordField& field) {
             [&](int ProductionRecord::*number) {
                 return record.*number == 0 ? std::string() : std::to_string(record.*number);
             },
-            [&](RecordPairs ProductionRecord::*pairs) { return SettingsText(record.*pairs); },
+            [&](SettingPairs ProductionRecord::*pairs) { return SettingsText(record.*pairs); },
         },
         field);
 }

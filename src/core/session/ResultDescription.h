@@ -114,7 +114,6 @@ public:
         }
         return described;
     }
-    const std::array<Row, N>& rows() const { return m_rows; }
 
 private:
     std::array<Row, N> m_rows;

@@ -7,13 +7,12 @@
 
 #include <variant>
 
+#include "settings/SettingPairs.h"
 #include "settings/SettingsPages.h"
 #include "settings/WlanAdvanced.h"
 #include "settings/WlanPage.h"
 
 namespace varnow {
-
-using SettingPairs = std::vector<std::pair<std::string, std::string>>;
 
 // A setting's value as read: a text, a number, or on/off.
 using SettingValue = std::variant<std::string, long long, bool>;

@@ -79,6 +79,11 @@ StringTable StringTable::BuiltIn() {
     return *std::move(table);
 }
 
+const StringTable& StringTable::Shared() {
+    static const StringTable table = BuiltIn();
+    return table;
+}
+
 std::string StringTable::Text(int id, Language language) const {
     const auto found = m_texts.find(id);
     if (found == m_texts.end()) {

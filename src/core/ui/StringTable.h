@@ -18,6 +18,8 @@ public:
     static std::optional<StringTable> Parse(std::string_view data);
     // The table compiled into the binary.
     static StringTable BuiltIn();
+    // The same, parsed once for the life of the program.
+    static const StringTable& Shared();
 
     // The text, or "#<id>" when the table has none (never empty, so a gap is visible).
     std::string Text(int id, Language language) const;

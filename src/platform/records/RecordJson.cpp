@@ -19,7 +19,7 @@ bool MayLack(const RecordColumn& column) {
     return column.schemaVersion > 1;
 }
 
-QJsonArray PairsArray(const RecordPairs& pairs) {
+QJsonArray PairsArray(const SettingPairs& pairs) {
     return QJsonDocument::fromJson(PairsToText(pairs).toUtf8()).array();
 }
 
@@ -35,7 +35,7 @@ QJsonObject RecordToJson(const ProductionRecord& record) {
                 [&](double ProductionRecord::*number) { object.insert(name, record.*number); },
                 [&](int ProductionRecord::*number) { object.insert(name, record.*number); },
                 // By key for people, and in their order for the way back.
-                [&](RecordPairs ProductionRecord::*pairs) {
+                [&](SettingPairs ProductionRecord::*pairs) {
                     QJsonObject byKey;
                     for (const auto& [key, value] : record.*pairs) {
                         byKey.insert(Q(key), Q(value));
@@ -71,10 +71,10 @@ std::optional<ProductionRecord> RecordFromJson(const QJsonObject& object) {
                     record.*number = value.toInt();
                     return true;
                 },
-                [&](RecordPairs ProductionRecord::*pairs) {
+                [&](SettingPairs ProductionRecord::*pairs) {
                     const auto order = PairsFromText(QString::fromUtf8(
                         QJsonDocument(object.value(name + "_order").toArray()).toJson()));
-                    record.*pairs = order.value_or(RecordPairs{});
+                    record.*pairs = order.value_or(SettingPairs{});
                     return order.has_value();
                 },
             },

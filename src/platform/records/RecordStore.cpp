@@ -44,7 +44,7 @@ QString ColumnType(const RecordColumn& column) {
                           [](std::string ProductionRecord::*) { return QString("TEXT"); },
                           [](double ProductionRecord::*) { return QString("DOUBLE PRECISION"); },
                           [](int ProductionRecord::*) { return QString("INTEGER"); },
-                          [](RecordPairs ProductionRecord::*) { return QString("TEXT"); },
+                          [](SettingPairs ProductionRecord::*) { return QString("TEXT"); },
                       },
                       column.field);
 }
@@ -53,7 +53,7 @@ QString ColumnDefault(const RecordColumn& column) {
                           [](std::string ProductionRecord::*) { return QString("''"); },
                           [](double ProductionRecord::*) { return QString("0"); },
                           [](int ProductionRecord::*) { return QString("0"); },
-                          [](RecordPairs ProductionRecord::*) { return QString("'[]'"); },
+                          [](SettingPairs ProductionRecord::*) { return QString("'[]'"); },
                       },
                       column.field);
 }
@@ -64,7 +64,7 @@ QVariant ColumnValue(const ProductionRecord& record, const RecordColumn& column)
             [&](std::string ProductionRecord::*text) { return QVariant(Q(record.*text)); },
             [&](double ProductionRecord::*number) { return QVariant(record.*number); },
             [&](int ProductionRecord::*number) { return QVariant(record.*number); },
-            [&](RecordPairs ProductionRecord::*pairs) {
+            [&](SettingPairs ProductionRecord::*pairs) {
                 return QVariant(PairsToText(record.*pairs));
             },
         },
@@ -76,8 +76,8 @@ void SetColumn(ProductionRecord& record, const RecordColumn& column, const QVari
                    [&](std::string ProductionRecord::*text) { record.*text = S(value); },
                    [&](double ProductionRecord::*number) { record.*number = value.toDouble(); },
                    [&](int ProductionRecord::*number) { record.*number = value.toInt(); },
-                   [&](RecordPairs ProductionRecord::*pairs) {
-                       record.*pairs = PairsFromText(value.toString()).value_or(RecordPairs{});
+                   [&](SettingPairs ProductionRecord::*pairs) {
+                       record.*pairs = PairsFromText(value.toString()).value_or(SettingPairs{});
                    },
                },
                column.field);
