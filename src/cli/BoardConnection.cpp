@@ -28,9 +28,6 @@ BoardConnection::BoardConnection(const CliOptions& options, CliOutput& output,
     m_host->OnPromptInterrupted([this] { Interrupt(); });
     m_session = std::make_unique<BoardSession>(*m_platform, *m_host, strings, options.language);
     m_session->SetTraceKeeper(this);
-    if (!options.scratchFolder.empty()) {
-        m_session->SetExtractionFolder(options.scratchFolder);
-    }
 }
 
 void BoardConnection::Interrupt() {

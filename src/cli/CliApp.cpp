@@ -158,7 +158,7 @@ std::optional<std::string> TraceUnwritable(const std::string& path) {
 std::vector<std::string> HelpWithoutKorean() {
     CLI::App app{kCliDescription, "varnow-cli"};
     Parsed parsed;
-    parsed.commands = AllCommands({});
+    parsed.commands = AllCommands();
     Define(app, parsed);
     return LocalizeHelp(app, Language::Korean);
 }
@@ -168,9 +168,8 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     Parsed parsed;
     parsed.options.passwordFromEnvironment = environment.password;
     parsed.options.newPasswordFromEnvironment = environment.newPassword;
-    parsed.options.scratchFolder = environment.scratchFolder;
     parsed.options.dataFolder = environment.dataFolder;
-    parsed.commands = AllCommands(environment.scratchFolder);
+    parsed.commands = AllCommands();
     Define(app, parsed);
     // The help is made in the language asked for before the command line is parsed.
     const Language language =

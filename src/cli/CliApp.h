@@ -23,9 +23,8 @@ struct CliEnvironment {
     std::function<int()> columns = [] { return 80; };
     std::optional<std::string> password;     // VARNOW_PASSWORD
     std::optional<std::string> newPassword;  // VARNOW_NEW_PASSWORD
-    std::string scratchFolder;
-    std::optional<std::string> records;  // VARNOW_RECORDS
-    std::filesystem::path dataFolder;    // the user's application-data folder
+    std::optional<std::string> records;      // VARNOW_RECORDS
+    std::filesystem::path dataFolder;        // the user's application-data folder
     // The locale's language, used when no --lang is given.
     Language systemLanguage = Language::English;
     std::function<std::unique_ptr<BoardAccess>(const CliOptions&, CliOutput&,

@@ -30,7 +30,6 @@ struct CliOptions {
     bool json = false;  // --json
     // This run's own folder for extracted firmware: command-line runs may go on side by side
     // (a production line), so they do not share the desktop tool's fixed file.
-    std::string scratchFolder;
     std::string records;               // --records, else VARNOW_RECORDS: the records database
     std::filesystem::path dataFolder;  // the user's data folder (records.sqlite by default)
 };

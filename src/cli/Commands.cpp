@@ -17,15 +17,15 @@
 
 namespace varnow::cli {
 
-std::vector<std::unique_ptr<Subcommand>> AllCommands(const std::string& scratchFolder) {
+std::vector<std::unique_ptr<Subcommand>> AllCommands() {
     std::vector<std::unique_ptr<Subcommand>> commands;
     commands.push_back(std::make_unique<PortsCommand>());
     commands.push_back(std::make_unique<IdentifyCommand>());
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<NetInfoCommand>());
-    commands.push_back(std::make_unique<UploadCommand>(scratchFolder));
-    commands.push_back(std::make_unique<FirmwareCommand>(scratchFolder));
-    commands.push_back(std::make_unique<PackageCheckCommand>(scratchFolder));
+    commands.push_back(std::make_unique<UploadCommand>());
+    commands.push_back(std::make_unique<FirmwareCommand>());
+    commands.push_back(std::make_unique<PackageCheckCommand>());
     commands.push_back(std::make_unique<SettingsShowCommand>());
     commands.push_back(std::make_unique<SettingsSetCommand>());
     commands.push_back(std::make_unique<SettingsBackupCommand>());
@@ -36,7 +36,7 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands(const std::string& scratchF
     commands.push_back(std::make_unique<CertMakeCommand>());
     commands.push_back(std::make_unique<CertImportCommand>());
     commands.push_back(std::make_unique<CertShowCommand>());
-    commands.push_back(std::make_unique<StationCommand>(scratchFolder));
+    commands.push_back(std::make_unique<StationCommand>());
     commands.push_back(std::make_unique<RecordsInitCommand>());
     commands.push_back(std::make_unique<RecordsListCommand>());
     commands.push_back(std::make_unique<RecordsShowCommand>());

@@ -13,15 +13,14 @@ void FirmwareCommand::Define(CLI::App& command) {
 }
 
 std::optional<int> FirmwareCommand::Prepare(CommandContext& context) {
-    return RefusePackage(context, m_package, m_scratchFolder, true);
+    m_checked = CheckedPackage::Read(m_package);
+    return RefusePackage(context, *m_checked, true);
 }
 
 int FirmwareCommand::OnBoard(CommandContext& context, BoardAccess& board,
                              CliOutput::Fields& fields) {
     fields.push_back({"package", Json(m_package)});
-    LoadedPackage package;
-    package.SetPackagePath(m_package);
-    const auto write = board.Run<WritePackageOperation>(package, UploadOptions{false, m_dryRun},
+    const auto write = board.Run<WritePackageOperation>(m_checked, UploadOptions{false, m_dryRun},
                                                         PackagePart::FirmwareOnly);
     const WriteResult& result = write->result();
     const ResultDescription described = Describe(result, board.portName(), m_package);

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "BoardCommand.h"
+#include "package/CheckedPackage.h"
 
 namespace varnow::cli {
 
 // Upgrades the board's firmware through its boot loader, from a firmware or combined package.
 class FirmwareCommand : public BoardCommand {
 public:
-    explicit FirmwareCommand(std::filesystem::path scratchFolder)
-        : m_scratchFolder(std::move(scratchFolder)) {}
     std::vector<std::string> Path() const override { return {"firmware"}; }
     std::string Description() const override {
         return "upgrade the board's firmware through its boot loader, from a firmware or "
@@ -27,8 +26,8 @@ private:
     bool TakesBootLoader() const override { return true; }
     int OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) override;
 
-    std::filesystem::path m_scratchFolder;
     std::string m_package;
+    PackageRef m_checked;  // read once, before a board is touched
     bool m_dryRun = false;
 };
 

@@ -6,12 +6,7 @@
 #include "ResultFields.h"
 
 #include "app/PackageProblem.h"
-#include "files/RegularFile.h"
-#include "package/ClassifyPackage.h"
-#include "package/LoadPackage.h"
-#include "package/LoadedPackage.h"
 #include "package/RecordNames.h"
-#include "package/VerifyFirmwareImage.h"
 #include "upload/UploadText.h"
 
 namespace varnow::cli {
@@ -30,62 +25,61 @@ const char* KindName(PackageKind kind) {
     }
 }
 
-void ReportImage(CliOutput::Fields& fields, const Bytes& image) {
+void ReportImage(CliOutput::Fields& fields, const CheckedPackage& package) {
+    const ByteView image = package.image();
     fields.push_back({"image_bytes", static_cast<double>(image.size())});
     fields.push_back({"product_id", static_cast<int>(image[kProductIdField])});
     fields.push_back({"image_name", QString::fromStdString(ImageName(image))});
-    fields.push_back({"image_hash", QString::fromStdString(ImageHash(image))});
+    fields.push_back({"image_hash", QString::fromStdString(package.imageHash())});
     fields.push_back({"upload_fits", UploadTextFits(image.size())});
 }
 
-bool ReportFirmware(CliOutput::Fields& fields, const std::filesystem::path& path,
+bool ReportFirmware(CliOutput::Fields& fields, const CheckedPackage& package,
                     Messenger& messenger) {
-    const bool sound = VerifyFirmwareImage(path, messenger);
-    std::error_code error;
-    fields.push_back(
-        {"firmware_bytes", static_cast<double>(std::filesystem::file_size(path, error))});
-    fields.push_back({"firmware_crc_ok", sound});
-    return sound;
+    const char* refused = package.firmwareError();
+    if (refused != nullptr) {
+        messenger.ShowText(refused, MessageStyle::Warning);
+    }
+    fields.push_back({"firmware_bytes", static_cast<double>(package.firmware().size())});
+    fields.push_back({"firmware_crc_ok", refused == nullptr});
+    return refused == nullptr;
 }
 
 }  // namespace
 
-OutcomeText PackageRefusal(CommandContext& context, const std::filesystem::path& package) {
-    const UserFile file = ReadRegularFile(package, kMaxPackageFileBytes);
+OutcomeText PackageRefusal(CommandContext& context, const CheckedPackage& package) {
     const std::optional<OutcomeText> problem =
-        file.ok() ? DescribePackageProblem(file.bytes) : std::nullopt;
+        package.bytes().empty() ? std::nullopt : DescribePackageProblem(package.bytes());
     if (!problem) {
-        return OutcomeText{kErrPackageRefused, {package.string()}};
+        return OutcomeText{kErrPackageRefused, {package.path().string()}};
     }
     return OutcomeText{kCliPackageRefusedBecause,
-                       {package.string(), context.Text(problem->stringId, problem->args)}};
+                       {package.path().string(), context.Text(problem->stringId, problem->args)}};
 }
 
-PackageCheck CheckPackage(const std::filesystem::path& path, Messenger& messenger,
-                          const std::filesystem::path& scratchFolder) {
+PackageCheck CheckPackage(const CheckedPackage& package, Messenger& messenger) {
     PackageCheck check;
-    check.kind = ClassifyPackage(path, messenger);
-    check.fields = {{"package", QString::fromStdString(path.string())},
+    check.kind = package.kind();
+    check.fields = {{"package", QString::fromStdString(package.path().string())},
                     {"kind", KindName(check.kind)}};
+    if (const char* refused = package.kindError()) {
+        messenger.ShowText(refused, MessageStyle::Warning);
+        return check;
+    }
     if (check.kind == PackageKind::Firmware) {
-        check.sound = ReportFirmware(check.fields, path, messenger);
+        check.sound = ReportFirmware(check.fields, package, messenger);
         check.hasFirmware = true;
         return check;
     }
-    if (check.kind != PackageKind::Image && check.kind != PackageKind::ImageAndFirmware) {
+    if (const char* refused = package.imageError()) {
+        messenger.ShowText(refused, MessageStyle::Warning);
         return check;
     }
-    LoadedPackage package;
-    package.SetPackagePath(path);
-    if (!LoadPackage(package, scratchFolder, messenger)) {
-        return check;
-    }
-    ReportImage(check.fields, package.image());
+    ReportImage(check.fields, package);
     check.sound = UploadTextFits(package.image().size());
     if (check.kind == PackageKind::ImageAndFirmware) {
         check.hasFirmware = true;
-        check.sound =
-            ReportFirmware(check.fields, package.extractedFirmwarePath(), messenger) && check.sound;
+        check.sound = ReportFirmware(check.fields, package, messenger) && check.sound;
     }
     return check;
 }
@@ -95,16 +89,19 @@ void PackageCheckCommand::Define(CLI::App& command) {
 }
 
 int PackageCheckCommand::Execute(CommandContext& context) {
-    if (const auto reason = PackageUnreadable(m_package)) {
+    const PackageRef package = CheckedPackage::Read(m_package);
+    if (const auto reason = package->kind() == PackageKind::Unreadable
+                                ? PackageUnreadable(m_package)
+                                : std::nullopt) {
         return Finish(context, kExitPackageRefused, "unreadable", {{"package", Json(m_package)}},
                       OutcomeText{kCliPackageUnreadable, {m_package, *reason}});
     }
     PrintedMessages printed(context.output);
     Messenger messenger(printed, context.strings, context.options.language);
-    const PackageCheck check = CheckPackage(m_package, messenger, m_scratchFolder);
+    const PackageCheck check = CheckPackage(*package, messenger);
     if (!check.sound) {
         return Finish(context, kExitPackageRefused, "refused", check.fields,
-                      PackageRefusal(context, m_package));
+                      PackageRefusal(context, *package));
     }
     return Finish(context, kExitSuccess, "sound", check.fields, std::nullopt);
 }

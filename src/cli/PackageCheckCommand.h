@@ -4,8 +4,8 @@
 
 #include "CliOutput.h"
 #include "Subcommand.h"
+#include "package/CheckedPackage.h"
 #include "session/ResultDescription.h"
-#include "package/PackageFormat.h"
 #include "ui/Messenger.h"
 
 namespace varnow::cli {
@@ -18,21 +18,18 @@ struct PackageCheck {
     CliOutput::Fields fields;  // what it holds, for the report
 };
 
-// Classifies the package and checks everything that can be checked without a board: the
-// image frame, product ID, name, hash and fit, and the firmware's CRC. The messenger tells
-// what is wrong; a combined package's firmware is split off into `scratchFolder`.
-PackageCheck CheckPackage(const std::filesystem::path& path, Messenger& messenger,
-                          const std::filesystem::path& scratchFolder);
+// Reports what a package read holds and judges everything that can be judged without a board:
+// the image frame, product ID, name, hash and fit, and the firmware's CRC. The messenger tells
+// what is wrong.
+PackageCheck CheckPackage(const CheckedPackage& package, Messenger& messenger);
 
 // Why a package that failed its checks was refused, in words: the failure's one line.
-OutcomeText PackageRefusal(CommandContext& context, const std::filesystem::path& package);
+OutcomeText PackageRefusal(CommandContext& context, const CheckedPackage& package);
 
 // `varnow-cli inspect`: classifies a package and checks everything in it that can be checked
 // without a board.
 class PackageCheckCommand : public Subcommand {
 public:
-    explicit PackageCheckCommand(std::filesystem::path scratchFolder)
-        : m_scratchFolder(std::move(scratchFolder)) {}
     std::vector<std::string> Path() const override { return {"inspect"}; }
     std::string Description() const override {
         return "check a package: kind, image frame, product ID, name, hash, firmware CRC";
@@ -41,7 +38,6 @@ public:
     int Execute(CommandContext& context) override;
 
 private:
-    std::filesystem::path m_scratchFolder;  // where a combined package's firmware is split off
     std::string m_package;
 };
 

@@ -288,22 +288,6 @@ int Station::Run() {
     return Summary();
 }
 
-// The SHA-1 of the package's image, as the board will tell it (empty without an image).
-std::string ImageSha1Of(CommandContext& context, const std::string& package,
-                        const std::filesystem::path& scratchFolder) {
-    std::ostringstream discarded;
-    CliOutput quiet(discarded, discarded, true, false);
-    PrintedMessages printed(quiet);
-    Messenger messenger(printed, context.strings, context.options.language);
-    const PackageCheck check = CheckPackage(package, messenger, scratchFolder / "once");
-    for (const auto& [name, value] : check.fields) {
-        if (name == "image_hash") {
-            return value.toString().toStdString();
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 void StationCommand::Define(CLI::App& command) {
@@ -335,7 +319,8 @@ int StationCommand::Execute(CommandContext& context) {
     }
     // Everything is checked before the first board is: the package, the plan (every row),
     // the certificate's subject and the password's source.
-    if (const auto refused = RefusePackage(context, m_package, m_scratchFolder, false)) {
+    const PackageRef checked = CheckedPackage::Read(m_package);
+    if (const auto refused = RefusePackage(context, *checked, false)) {
         return *refused;
     }
     std::optional<SettingsPlan> plan;
@@ -361,9 +346,13 @@ int StationCommand::Execute(CommandContext& context) {
     if (password.problem) {
         return Finish(context, kExitUsage, "no-password", {}, password.problem);
     }
-    StationSetup setup{
-        context.options,         context.strings, m_package,       {m_skipUnchanged, m_dryRun},
-        plan ? &*plan : nullptr, std::nullopt,    password.secret, m_scratchFolder / "station"};
+    StationSetup setup{.options = context.options,
+                       .strings = context.strings,
+                       .package = m_package,
+                       .checked = checked,
+                       .upload = {m_skipUnchanged, m_dryRun},
+                       .plan = plan ? &*plan : nullptr,
+                       .password = password.secret};
     if (m_certMake) {
         std::optional<OutcomeText> refusal;
         setup.certificate = m_certOptions.Request(context, refusal);
@@ -404,7 +393,7 @@ int StationCommand::Execute(CommandContext& context) {
     }
     setup.once = m_once;
     if (m_once) {
-        setup.imageSha1 = ImageSha1Of(context, m_package, m_scratchFolder);
+        setup.imageSha1 = checked->imageHash();
     }
     Station station(context, setup, *records, context.options.ports, m_logFile, m_count);
     return station.Run();

@@ -15,8 +15,6 @@ namespace varnow::cli {
 // its own thread; a board is written once per plug.
 class StationCommand : public Subcommand {
 public:
-    explicit StationCommand(std::filesystem::path scratchFolder)
-        : m_scratchFolder(std::move(scratchFolder)) {}
     std::vector<std::string> Path() const override { return {"station"}; }
     std::string Description() const override {
         return "write every board that is plugged in: the package, then its settings row "
@@ -27,7 +25,6 @@ public:
     int Execute(CommandContext& context) override;
 
 private:
-    std::filesystem::path m_scratchFolder;
     std::string m_package;
     std::optional<std::string> m_settingsFile;
     std::optional<std::string> m_plan;

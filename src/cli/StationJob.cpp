@@ -13,21 +13,6 @@
 #include "ops/SettingsOperations.h"
 
 namespace varnow::cli {
-namespace {
-
-// A folder name for a port: its last part, without what a file name cannot hold.
-std::string FolderFor(const std::string& port) {
-    std::string name = std::filesystem::path(port).filename().string();
-    for (char& c : name) {
-        if (c == ':' || c == '\\' || c == '/') {
-            c = '_';
-        }
-    }
-    return name.empty() ? "board" : name;
-}
-
-}  // namespace
-
 StationJob::StationJob(const StationSetup& setup, std::string port) : m_setup(setup) {
     m_report.port = std::move(port);
 }
@@ -106,8 +91,6 @@ BoardReport StationJob::Run() {
     CliOptions options = m_setup.options;
     options.port = m_report.port;
     options.traceFile.clear();
-    options.scratchFolder = (m_setup.scratchFolder / FolderFor(m_report.port)).string();
-    std::filesystem::create_directories(options.scratchFolder);
     BoardConnection board(options, output, m_setup.strings, m_report.port, m_setup.password, false);
     board.host().AllowPrompt(false);
     board.session().ShareBoardsAway(*m_setup.boardsAway);
@@ -188,9 +171,7 @@ BoardReport StationJob::Run() {
         return ended();
     }
 
-    LoadedPackage package;
-    package.SetPackagePath(m_setup.package);
-    const auto write = board.Run<WritePackageOperation>(package, m_setup.upload);
+    const auto write = board.Run<WritePackageOperation>(m_setup.checked, m_setup.upload);
     const WriteResult& written = write->result();
     m_report.upload = OutcomeName(written.upload.code);
     AddWrittenFields(*write, m_report.written);

@@ -13,6 +13,7 @@
 #include "RecordStore.h"
 #include "link/BoardsAway.h"
 #include "ops/CertificateOperations.h"
+#include "package/CheckedPackage.h"
 #include "session/ResultDescription.h"
 #include "station/SettingsPlan.h"
 #include "ui/StringTable.h"
@@ -40,11 +41,11 @@ struct StationSetup {
     CliOptions options;
     const StringTable& strings;
     std::string package;
+    PackageRef checked;  // the package, read once for every board
     UploadOptions upload;
     SettingsPlan* plan = nullptr;  // per-board settings, when given
     std::optional<NewIdentity> certificate;
     std::optional<std::string> password;  // the boards' administrator password, if they ask
-    std::filesystem::path scratchFolder;  // each board splits firmware off in its own folder
     StationRecords records;
     bool once = false;      // a board on record as written with this image is refused
     std::string imageSha1;  // the package's image, for --once

@@ -55,6 +55,6 @@ public:
     virtual int Execute(CommandContext& context) = 0;
 };
 
-std::vector<std::unique_ptr<Subcommand>> AllCommands(const std::string& scratchFolder);
+std::vector<std::unique_ptr<Subcommand>> AllCommands();
 
 }  // namespace varnow::cli

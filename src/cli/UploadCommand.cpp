@@ -28,19 +28,22 @@ CliOutput::Fields WriteFields(const WriteResult& result) {
     return fields;
 }
 
-std::optional<int> RefusePackage(CommandContext& context, const std::string& package,
-                                 const std::filesystem::path& scratchFolder, bool needsFirmware) {
+std::optional<int> RefusePackage(CommandContext& context, const CheckedPackage& checked,
+                                 bool needsFirmware) {
+    const std::string package = checked.path().string();
     const CliOutput::Fields fields{{"package", Json(package)}};
-    if (const auto reason = PackageUnreadable(package)) {
-        return Finish(context, kExitPackageRefused, "unreadable", fields,
-                      OutcomeText{kCliPackageUnreadable, {package, *reason}});
+    if (checked.kind() == PackageKind::Unreadable) {
+        if (const auto reason = PackageUnreadable(package)) {
+            return Finish(context, kExitPackageRefused, "unreadable", fields,
+                          OutcomeText{kCliPackageUnreadable, {package, *reason}});
+        }
     }
     PrintedMessages printed(context.output);
     Messenger messenger(printed, context.strings, context.options.language);
-    const PackageCheck check = CheckPackage(package, messenger, scratchFolder);
+    const PackageCheck check = CheckPackage(checked, messenger);
     if (!check.sound) {
         return Finish(context, kExitPackageRefused, "package-refused", fields,
-                      PackageRefusal(context, package));
+                      PackageRefusal(context, checked));
     }
     if (needsFirmware && !check.hasFirmware) {
         return Finish(context, kExitPackageRefused, "no-firmware", fields,
@@ -58,15 +61,14 @@ void UploadCommand::Define(CLI::App& command) {
 }
 
 std::optional<int> UploadCommand::Prepare(CommandContext& context) {
-    return RefusePackage(context, m_package, m_scratchFolder, false);
+    m_checked = CheckedPackage::Read(m_package);
+    return RefusePackage(context, *m_checked, false);
 }
 
 int UploadCommand::OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) {
     fields.push_back({"package", Json(m_package)});
-    LoadedPackage package;
-    package.SetPackagePath(m_package);
     const auto write =
-        board.Run<WritePackageOperation>(package, UploadOptions{m_skipUnchanged, m_dryRun});
+        board.Run<WritePackageOperation>(m_checked, UploadOptions{m_skipUnchanged, m_dryRun});
     const WriteResult& result = write->result();
     const ResultDescription described = Describe(result, board.portName(), m_package);
     return Conclude(context, board, *write, described, fields, [&](CliOutput::Fields& found) {

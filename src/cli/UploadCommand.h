@@ -16,8 +16,6 @@ CliOutput::Fields WriteFields(const WriteResult& result);
 // firmware, if it has one.
 class UploadCommand : public BoardCommand {
 public:
-    explicit UploadCommand(std::filesystem::path scratchFolder)
-        : m_scratchFolder(std::move(scratchFolder)) {}
     std::vector<std::string> Path() const override { return {"upload"}; }
     std::string Description() const override {
         return "write a package into the board: its image (verified by the board's SHA-1), then "
@@ -32,15 +30,15 @@ private:
     std::optional<int> Prepare(CommandContext& context) override;
     int OnBoard(CommandContext& context, BoardAccess& board, CliOutput::Fields& fields) override;
 
-    std::filesystem::path m_scratchFolder;
     std::string m_package;
+    PackageRef m_checked;  // read once, before a board is touched
     bool m_skipUnchanged = false;
     bool m_dryRun = false;
 };
 
-// Checks a package before a board is touched: readable, sound and, when `needsFirmware`,
-// with a firmware image. A status ends the command there.
-std::optional<int> RefusePackage(CommandContext& context, const std::string& package,
-                                 const std::filesystem::path& scratchFolder, bool needsFirmware);
+// Judges a package read before a board is touched: readable, sound and, when
+// `needsFirmware`, with a firmware image. A status ends the command there.
+std::optional<int> RefusePackage(CommandContext& context, const CheckedPackage& package,
+                                 bool needsFirmware);
 
 }  // namespace varnow::cli

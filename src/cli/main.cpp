@@ -1,6 +1,5 @@
 // varnow-cli: the command-line front end of Varno Writer.
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <iostream>
 
@@ -63,8 +62,6 @@ std::string MessagesLocale() {
 int main(int argc, char** argv) {
     varnow::platform::ForbidCoreDumps();
     QCoreApplication application(argc, argv);
-    // This run's own folder for the firmware it splits off; it goes with the run.
-    const QTemporaryDir scratch(QDir::tempPath() + "/varnow-cli-XXXXXX");
     const StringTable strings = StringTable::BuiltIn();
     CliEnvironment environment{
         .out = std::cout,
@@ -73,7 +70,6 @@ int main(int argc, char** argv) {
         .columns = TerminalColumns,
         .password = Variable("VARNOW_PASSWORD"),
         .newPassword = Variable("VARNOW_NEW_PASSWORD"),
-        .scratchFolder = scratch.path().toStdString(),
         .records = Variable("VARNOW_RECORDS"),
         .dataFolder = platform::QtPlatform::UserDataFolder(),
         .systemLanguage = LanguageOfLocale(MessagesLocale()),

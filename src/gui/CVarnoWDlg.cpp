@@ -57,14 +57,10 @@ CVarnoWDlg::CVarnoWDlg(const UiText& ui, WindowLanguages languages, platform::La
       m_startupLanguage(languages.shown),
       m_store(store),
       m_platform(std::move(platform)),
-      m_messages(ui, [this] { return OperationOwner(); }),
-      m_scratch(QDir::tempPath() + "/varnow-XXXXXX") {
+      m_messages(ui, [this] { return OperationOwner(); }) {
     InitGuiResources();
     m_session = std::make_unique<BoardSession>(*m_platform, *this, ui.strings(), ui.language());
     m_session->SetListener(this);
-    if (m_scratch.isValid()) {
-        m_session->SetExtractionFolder(m_scratch.path().toStdString());
-    }
 #ifdef Q_OS_WIN
     m_windowsEvents = std::make_unique<platform::WindowsDeviceEvents>(
         [this] { m_session->OnDeviceArrival(); }, [this] { m_session->OnDeviceRemoval(); },
@@ -415,11 +411,14 @@ void CVarnoWDlg::Upload() {
     if (m_session->busy()) {
         return;
     }
-    if (m_fileList->package().packagePath().empty()) {
+    if (m_fileList->packagePath().isEmpty()) {
         Warn(kMsgChoosePackage);
         return;
     }
-    const std::string package = m_fileList->package().packagePath().string();
+    // Read once, here: the write checks and writes these bytes, whatever becomes of the file.
+    const PackageRef checked =
+        CheckedPackage::Read(std::filesystem::path(m_fileList->packagePath().toStdU16String()));
+    const std::string package = checked->path().string();
     m_writing = m_session->Start<WritePackageOperation>(
         [this, package](const WritePackageOperation& write) {
             // A firmware window still open shows how the firmware failed, and owns what is
@@ -433,7 +432,7 @@ void CVarnoWDlg::Upload() {
             PresentEnd(write, Describe(result, m_session->board().portName, package).failure);
             m_writing.reset();
         },
-        m_fileList->package(), UploadOptions{});
+        checked, UploadOptions{});
 }
 
 void CVarnoWDlg::OpenPackage() {

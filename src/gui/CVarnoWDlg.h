@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "CDlgFWUpgrade.h"
@@ -163,7 +162,6 @@ private:
     MessageQueue m_messages;
     // This window's own folder (0700) for the firmware it splits off a combined package: no
     // other window or program writes there.
-    QTemporaryDir m_scratch;
     std::unique_ptr<BoardSession> m_session;
 #ifdef Q_OS_WIN
     std::unique_ptr<platform::WindowsDeviceEvents> m_windowsEvents;

@@ -12,12 +12,12 @@ CWndFileList::CWndFileList(QWidget* parent) : QFrame(parent) {
 }
 
 void CWndFileList::SetPackagePath(const QString& path) {
-    m_package.SetPackagePath(path.toStdString());
+    m_path = path;
     update();
 }
 
 QString CWndFileList::packagePath() const {
-    return QString::fromStdString(m_package.packagePath().string());
+    return m_path;
 }
 
 QString CWndFileList::shownText() const {

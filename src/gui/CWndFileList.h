@@ -1,20 +1,18 @@
 #pragma once
 
 #include <QFrame>
-
-#include "package/LoadedPackage.h"
+#include <QString>
 
 namespace varnow::gui {
 
-// The package path field: shows the chosen package's path (shortened in the middle when it
-// does not fit) and owns the loaded package, whose extracted firmware goes with it.
+// The package path field: shows the chosen package's path, shortened in the middle when it
+// does not fit. The package is read when it is written, not when it is chosen.
 class CWndFileList : public QFrame {
 public:
     explicit CWndFileList(QWidget* parent);
 
     void SetPackagePath(const QString& path);
     QString packagePath() const;
-    LoadedPackage& package() { return m_package; }
     // What the field shows for its current width.
     QString shownText() const;
 
@@ -22,7 +20,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    LoadedPackage m_package;
+    QString m_path;
 };
 
 }  // namespace varnow::gui

@@ -37,7 +37,6 @@ public:
             .err = err,
             .password = Variable(variables, "VARNOW_PASSWORD"),
             .newPassword = Variable(variables, "VARNOW_NEW_PASSWORD"),
-            .scratchFolder = folder.path().string(),
             .records = Variable(variables, "VARNOW_RECORDS"),
             .dataFolder = folder.path() / "data",
             .systemLanguage = systemLanguage,

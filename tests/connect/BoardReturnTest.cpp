@@ -9,7 +9,7 @@
 #include "ops/PasswordOperation.h"
 #include "ops/RebootOperation.h"
 #include "ops/WritePackageOperation.h"
-#include "package/LoadedPackage.h"
+#include "package/CheckedPackage.h"
 #include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
@@ -30,7 +30,7 @@ protected:
         port.SetReturnNames({kNewPort});
     }
     testing::TempFolder folder;
-    LoadedPackage package;
+    PackageRef package;
 };
 
 TEST_F(BoardReturnTest, ABoardThatComesBackUnderAnotherNameIsFoundThereAfterEveryRestart) {
@@ -48,7 +48,7 @@ TEST_F(BoardReturnTest, ABoardThatComesBackUnderAnotherNameIsFoundThereAfterEver
          }},
         {"a firmware upgrade through the boot loader",
          [this] {
-             package.SetPackagePath(
+             package = CheckedPackage::Read(
                  folder.Write("firmware.qvk", samples::MakeFirmwareImage({.bytes = 4000})));
              const WriteResult result =
                  Run<WritePackageOperation>(package, UploadOptions{})->result();
@@ -144,7 +144,7 @@ protected:
             loop.After(*otherBackAfterMs, [&away, &otherBoard] { away.Return(&otherBoard); });
         }
         const Bytes firmware = samples::MakeFirmwareImage({.bytes = 4000, .seed = 3});
-        package.SetPackagePath(folder.Write("firmware.qvk", firmware));
+        package = CheckedPackage::Read(folder.Write("firmware.qvk", firmware));
         const WriteResult result = Run<WritePackageOperation>(package, UploadOptions{})->result();
         const bool upgraded = result.firmware && result.firmware->code == FirmwareOutcome::Upgraded;
         EXPECT_EQ(board.firmware() == firmware, upgraded) << "nothing written elsewhere";

@@ -6,19 +6,16 @@
 #include "SamplePackages.h"
 #include "app/PackageProblem.h"
 #include "crypto/Crc16.h"
-#include "package/ClassifyPackage.h"
-#include "package/LoadPackage.h"
-#include "package/PackageFile.h"
-#include "package/VerifyFirmwareImage.h"
-#include "support/RecordingMessageHost.h"
+#include "package/CheckedPackage.h"
+#include "package/PackageChecks.h"
 #include "support/TempFolder.h"
 #include "ui/MessageIds.h"
+#include "upload/UploadText.h"
 
 namespace varnow {
 namespace {
 
 using samples::Damage;
-using testing::RecordingMessenger;
 using testing::TempFolder;
 
 Bytes Kofs(unsigned kib, std::uint8_t productId = 1) {
@@ -36,18 +33,12 @@ Bytes Concat(Bytes a, const Bytes& b) {
 
 class PackageTest : public ::testing::Test {
 protected:
-    PackageKind Classify(const Bytes& bytes) {
-        return ClassifyPackage(m_folder.Write("p.qvk", bytes), m_ui.messenger);
+    PackageRef Read(const Bytes& bytes, const std::string& name = "p.qvk") {
+        return CheckedPackage::Read(m_folder.Write(name, bytes));
     }
-    bool Load(LoadedPackage& package, const Bytes& bytes, const std::string& name = "p.qvk") {
-        package.SetPackagePath(m_folder.Write(name, bytes));
-        return LoadPackage(package, m_appData, m_ui.messenger);
-    }
-    std::vector<std::string> Texts() const { return m_ui.host.texts(); }
+    static std::string Text(const char* text) { return text ? text : ""; }
 
     TempFolder m_folder;
-    std::filesystem::path m_appData = m_folder.path() / "appdata";
-    RecordingMessenger m_ui;
 };
 
 TEST_F(PackageTest, ClassifiesByFirstWordAndSizeField) {
@@ -55,7 +46,7 @@ TEST_F(PackageTest, ClassifiesByFirstWordAndSizeField) {
         const char* name;
         Bytes bytes;
         PackageKind kind;
-        const char* message;  // nullptr: none
+        const char* refusal;  // nullptr: none
     };
     Bytes lowerCase = Kofs(1);
     lowerCase[0] = 'K';
@@ -79,146 +70,115 @@ TEST_F(PackageTest, ClassifiesByFirstWordAndSizeField) {
         {"empty file", Bytes{}, PackageKind::Incorrect, "File is incorrect"},
     };
     for (const auto& c : cases) {
-        m_ui.host.Clear();
-        EXPECT_EQ(Classify(c.bytes), c.kind) << c.name;
-        const auto expected =
-            c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
-        EXPECT_EQ(Texts(), expected) << c.name;
+        const PackageRef package = Read(c.bytes);
+        EXPECT_EQ(package->kind(), c.kind) << c.name;
+        EXPECT_EQ(Text(package->kindError()), Text(c.refusal)) << c.name;
     }
 }
 
-TEST_F(PackageTest, ReportsAnUnreadablePackage) {
-    EXPECT_EQ(ClassifyPackage(m_folder.path() / "missing.qvk", m_ui.messenger),
-              PackageKind::Unreadable);
+TEST_F(PackageTest, APackageThatCannotBeReadIsUnreadable) {
     std::filesystem::create_directory(m_folder.path() / "folder.qvk");
-    EXPECT_EQ(ClassifyPackage(m_folder.path() / "folder.qvk", m_ui.messenger),
-              PackageKind::Unreadable);
-    EXPECT_EQ(Texts(),
-              (std::vector<std::string>{"File could not be opened", "File could not be opened"}));
+    for (const char* name : {"missing.qvk", "folder.qvk"}) {
+        const PackageRef package = CheckedPackage::Read(m_folder.path() / name);
+        EXPECT_EQ(package->kind(), PackageKind::Unreadable) << name;
+        EXPECT_EQ(Text(package->kindError()), "File could not be opened") << name;
+        EXPECT_TRUE(package->image().empty() && package->firmware().empty()) << name;
+    }
 }
 
-TEST_F(PackageTest, LoadRefusesDamagedFramesAndKeepsThePreviousImage) {
+TEST_F(PackageTest, ADamagedImageFrameIsRefusedByItsTextAndNothingOfItIsWritable) {
     struct Case {
         Damage damage;
-        const char* message;
+        const char* refusal;
     };
     const Case cases[] = {
-        {Damage::HeadMagic, "Error[Head signature]"}, {Damage::HeadCrc, "Error[Head CRC]"},
-        {Damage::TailMagic, "Error[Tail signature]"}, {Damage::TailCrc, "Error[Tail CRC]"},
-        {Damage::Truncate, "File is incorrect"},
+        {Damage::HeadMagic, "File is incorrect"},  // no longer a package at all
+        {Damage::HeadCrc, "Error[Head CRC]"},     {Damage::TailMagic, "Error[Tail signature]"},
+        {Damage::TailCrc, "Error[Tail CRC]"},     {Damage::Truncate, "File is incorrect"},
     };
-    LoadedPackage package;
-    const Bytes good = Kofs(2, 7);
-    ASSERT_TRUE(Load(package, good, "good.qvk"));
     for (const auto& c : cases) {
-        m_ui.host.Clear();
         Bytes bad = Kofs(3);
         samples::ApplyDamage(bad, c.damage, bad.size());
-        EXPECT_FALSE(Load(package, bad)) << c.message;
-        EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(package.image(), good) << c.message;
+        const PackageRef package = Read(bad);
+        const char* refusal = package->kindError() ? package->kindError() : package->imageError();
+        EXPECT_EQ(Text(refusal), c.refusal) << c.refusal;
+        EXPECT_TRUE(package->image().empty()) << c.refusal;
+        EXPECT_TRUE(package->imageHash().empty()) << c.refusal;
     }
-    m_ui.host.Clear();
-    EXPECT_FALSE(Load(package, Bytes(10, 'k')));
-    package.SetPackagePath(m_folder.path() / "missing.qvk");
-    EXPECT_FALSE(LoadPackage(package, m_appData, m_ui.messenger));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"File is incorrect", "File could not be opened"}));
-    EXPECT_EQ(package.image(), good);
+    Bytes combined = Concat(Kofs(3), Firmware(100));
+    samples::ApplyDamage(combined, Damage::TailCrc, 3 * 1024);
+    EXPECT_TRUE(Read(combined)->firmware().empty()) << "where the image ends is not known";
+    Bytes zeroSize = Kofs(1);
+    zeroSize[4] = 0;
+    zeroSize[5] = 0;
+    WriteLe16(zeroSize, 6, Crc16(ByteView(zeroSize).first(6)));
+    EXPECT_EQ(Text(Read(zeroSize)->imageError()), "File is incorrect") << "a size field of 0";
 }
 
-TEST_F(PackageTest, RefusesAnImageWhoseSizeFieldIsZero) {
-    Bytes image = Kofs(1);
-    image[4] = 0;
-    image[5] = 0;
-    WriteLe16(image, 6, Crc16(ByteView(image).first(6)));
-    LoadedPackage package;
-    EXPECT_FALSE(Load(package, image));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"File is incorrect"});
-}
-
-TEST_F(PackageTest, LoadingASecondPackageReplacesTheImage) {
-    LoadedPackage package;
-    ASSERT_TRUE(Load(package, Kofs(1, 1), "a.qvk"));
-    ASSERT_TRUE(Load(package, Kofs(2, 2), "b.qvk"));
-    EXPECT_EQ(package.image(), Kofs(2, 2));
-    EXPECT_TRUE(package.extractedFirmwarePath().empty());
-    EXPECT_TRUE(Texts().empty());
-}
-
-TEST_F(PackageTest, ExtractsTheFirmwareOfACombinedPackageIntoTheAppDataFolder) {
+TEST_F(PackageTest, ACombinedPackageIsSplitIntoItsImageWithItsHashAndItsFirmware) {
+    const Bytes image = samples::MakeKofsImage({.sizeKib = 2, .name = "factory"});
     const Bytes firmware = Firmware(3000);
-    LoadedPackage package;
-    ASSERT_TRUE(Load(package, Concat(Kofs(2), firmware)));
-    const auto expectedPath = m_appData / "VarnoW" / "varnofw.qvk";
-    EXPECT_EQ(package.extractedFirmwarePath(), expectedPath);
-    EXPECT_EQ(package.image(), Kofs(2));
-    EXPECT_EQ(ReadFileBytes(expectedPath, 1 << 20).bytes, firmware);
-    EXPECT_TRUE(VerifyFirmwareImage(expectedPath, m_ui.messenger));
+    const PackageRef package = Read(Concat(image, firmware), "combined.qvk");
+    ASSERT_EQ(package->kind(), PackageKind::ImageAndFirmware);
+    EXPECT_EQ(package->imageError(), nullptr);
+    EXPECT_EQ(Bytes(package->image().begin(), package->image().end()), image);
+    EXPECT_EQ(Bytes(package->firmware().begin(), package->firmware().end()), firmware);
+    EXPECT_EQ(package->firmwareError(), nullptr);
+    EXPECT_EQ(package->imageHash(), ImageHash(image));
+    EXPECT_EQ(package->imageName(), "factory");
+    EXPECT_EQ(Read(samples::MakeKofsImage({.sizeKib = 1, .name = ""}), "plain.qvk")->imageName(),
+              "plain.qvk")
+        << "no name record";
 }
 
-TEST_F(PackageTest, DeletesTheExtractedFirmwareWithThePackage) {
-    std::filesystem::path extracted;
-    {
-        LoadedPackage package;
-        ASSERT_TRUE(Load(package, Concat(Kofs(1), Firmware(100))));
-        extracted = package.extractedFirmwarePath();
-        ASSERT_TRUE(std::filesystem::exists(extracted));
-    }
-    EXPECT_FALSE(std::filesystem::exists(extracted));
+TEST_F(PackageTest, WhatWasReadIsWhatIsWrittenWhateverBecomesOfTheFile) {
+    const Bytes first = Concat(Kofs(1, 1), Firmware(500));
+    const std::filesystem::path path = m_folder.Write("p.qvk", first);
+    const PackageRef package = CheckedPackage::Read(path);
+    m_folder.Write("p.qvk", Concat(Kofs(2, 2), Firmware(900)));
+    std::filesystem::remove(path);
+    EXPECT_EQ(package->bytes(), first);
+    EXPECT_EQ(package->image().size(), 1024u);
+    EXPECT_EQ(package->firmware().size(), 500u);
 }
 
-TEST_F(PackageTest, LoadsACombinedPackageWithDamagedFirmwareAndTheFirmwareCheckRejectsIt) {
-    // One byte after the image is a one-byte firmware file, which cannot be a firmware image.
-    LoadedPackage oneByte;
-    ASSERT_TRUE(Load(oneByte, Concat(Kofs(1), Bytes{0x55}), "one.qvk"));
-    EXPECT_EQ(std::filesystem::file_size(oneByte.extractedFirmwarePath()), 1u);
-    EXPECT_FALSE(VerifyFirmwareImage(oneByte.extractedFirmwarePath(), m_ui.messenger));
-
-    Bytes damaged = Concat(Kofs(1), Firmware(200));
-    samples::ApplyDamage(damaged, Damage::FirmwareCrc, 1024);
-    LoadedPackage package;
-    ASSERT_TRUE(Load(package, damaged));
-    EXPECT_FALSE(VerifyFirmwareImage(package.extractedFirmwarePath(), m_ui.messenger));
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"File is incorrect.", "File is incorrect."}));
+TEST_F(PackageTest, AFileLargerThanAnyPackageIsRefusedWithoutBeingRead) {
+    const std::filesystem::path path = m_folder.Write("huge.qvk", Kofs(1));
+    std::filesystem::resize_file(path, kMaxPackageFileBytes + 1);  // sparse: nothing written
+    const PackageRef package = CheckedPackage::Read(path);
+    EXPECT_EQ(package->kind(), PackageKind::ImageAndFirmware) << "its start and its length";
+    EXPECT_EQ(Text(package->imageError()), "File is incorrect");
+    EXPECT_EQ(Text(package->firmwareError()), "File is incorrect.");
+    EXPECT_TRUE(package->bytes().empty() && package->image().empty());
 }
 
-TEST_F(PackageTest, KeepsTheNewImageWhenTheFirmwareFileCannotBeCreated) {
-    // A plain file where the extraction folder should be makes the extraction fail.
-    std::filesystem::create_directories(m_appData);
-    m_folder.Write("appdata/VarnoW", Bytes{1});
-    LoadedPackage package;
-    EXPECT_FALSE(Load(package, Concat(Kofs(1), Firmware(100))));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"File could not be opened"});
-    EXPECT_EQ(package.image(), Kofs(1));
-    EXPECT_TRUE(package.extractedFirmwarePath().empty());
-}
-
-TEST_F(PackageTest, VerifiesFirmwareByItsImageCrc) {
+TEST_F(PackageTest, AFirmwareIsJudgedByItsImageCrc) {
+    Bytes damaged = Firmware(500);
+    damaged[300] ^= 1;
+    Bytes damagedInCombined = Concat(Kofs(1), Firmware(200));
+    samples::ApplyDamage(damagedInCombined, Damage::FirmwareCrc, 1024);
     struct Case {
         const char* name;
         Bytes bytes;
-        bool sound;
+        const char* refusal;
     };
-    Bytes damaged = Firmware(500);
-    damaged[300] ^= 1;
-    Bytes otherMagic = Firmware(500);
-    otherMagic[0] = 'x';  // the magic is not examined here
     const Case cases[] = {
-        {"sound", Firmware(500), true},
-        {"header only", Firmware(16), true},
-        {"damaged body", damaged, false},
-        {"other magic", otherMagic, true},
-        {"shorter than a header", Bytes(15, 0), false},
-        {"empty", Bytes{}, false},
+        {"sound", Firmware(500), nullptr},
+        {"header only", Firmware(16), nullptr},
+        {"damaged body", damaged, "File is incorrect."},
+        {"one byte after an image", Concat(Kofs(1), Bytes{0x55}), "File is incorrect."},
+        {"damaged after an image", damagedInCombined, "File is incorrect."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(VerifyFirmwareImage(m_folder.Write("f.qvk", c.bytes), m_ui.messenger), c.sound)
-            << c.name;
+        const PackageRef package = Read(c.bytes);
+        EXPECT_TRUE(package->hasFirmware()) << c.name;
+        EXPECT_EQ(Text(package->firmwareError()), Text(c.refusal)) << c.name;
     }
-    EXPECT_FALSE(VerifyFirmwareImage(m_folder.path() / "missing", m_ui.messenger));
-    EXPECT_EQ(Texts(),
-              (std::vector<std::string>{"File is incorrect.", "File is incorrect.",
-                                        "File is incorrect.", "File could not be opened"}));
+    Bytes otherMagic = Firmware(500);
+    otherMagic[0] = 'x';
+    EXPECT_TRUE(FirmwareImageIsSound(otherMagic)) << "the magic is the kind's, not the CRC's";
+    EXPECT_FALSE(FirmwareImageIsSound(Bytes(15, 0))) << "shorter than a header";
+    EXPECT_FALSE(FirmwareImageIsSound(Bytes{}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SamplePackages.h"
-#include "package/ClassifyPackage.h"
+#include "package/CheckedPackage.h"
 #include "package/PackageFile.h"
 #include "support/RecordingMessageHost.h"
 
@@ -28,10 +28,9 @@ TEST(Samples, CommittedSamplesAreWhatTheMakerWrites) {
          PackageKind::ImageAndFirmware},
         {"damaged-head-crc.qvk", damaged, PackageKind::Image},
     };
-    testing::RecordingMessenger ui;
     for (const auto& c : cases) {
         EXPECT_EQ(ReadFileBytes(kSamples / c.file, 1 << 20).bytes, c.expected) << c.file;
-        EXPECT_EQ(ClassifyPackage(kSamples / c.file, ui.messenger), c.kind) << c.file;
+        EXPECT_EQ(CheckedPackage::Read(kSamples / c.file)->kind(), c.kind) << c.file;
     }
 }
 

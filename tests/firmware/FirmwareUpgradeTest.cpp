@@ -3,7 +3,7 @@
 #include "SamplePackages.h"
 #include "link/TimerIds.h"
 #include "ops/WritePackageOperation.h"
-#include "package/LoadedPackage.h"
+#include "package/CheckedPackage.h"
 #include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
@@ -23,7 +23,7 @@ protected:
     }
     // Writes a firmware package as the Upload command does and waits for the outcome.
     FirmwareResult Upgrade(const Bytes& firmware) {
-        package.SetPackagePath(folder.Write("firmware.qvk", firmware));
+        package = CheckedPackage::Read(folder.Write("firmware.qvk", firmware));
         m_write = Run<WritePackageOperation>(package, UploadOptions{});
         const WriteResult result = m_write->result();
         EXPECT_TRUE(result.firmware.has_value());
@@ -32,7 +32,7 @@ protected:
     std::string Sent() const { return written().substr(m_start); }
 
     testing::TempFolder folder;
-    LoadedPackage package;
+    PackageRef package;
     std::size_t m_start = 0;
     std::shared_ptr<WritePackageOperation> m_write;
 };
@@ -95,7 +95,7 @@ TEST_F(FirmwareUpgradeTest, SendsNothingForAFirmwareFileWithABadCrc) {
     ConnectFresh();
     Bytes firmware = samples::MakeFirmwareImage({.bytes = 1000});
     firmware[500] ^= 1;
-    package.SetPackagePath(folder.Write("firmware.qvk", firmware));
+    package = CheckedPackage::Read(folder.Write("firmware.qvk", firmware));
     const WriteResult written = Run<WritePackageOperation>(package, UploadOptions{})->result();
     EXPECT_FALSE(written.firmware.has_value()) << "the window does not open";
     EXPECT_EQ(host.firmwareWindows(), 0);

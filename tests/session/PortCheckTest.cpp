@@ -3,7 +3,7 @@
 #include "SamplePackages.h"
 #include "link/TimerIds.h"
 #include "ops/WritePackageOperation.h"
-#include "package/LoadedPackage.h"
+#include "package/CheckedPackage.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
 
@@ -77,8 +77,8 @@ TEST_F(PortCheckTest, IgnoresTheNextArrivalWhenAsked) {
 
 TEST_F(PortCheckTest, UnplugDuringAnOperationEndsIt) {
     testing::TempFolder folder;
-    LoadedPackage package;
-    package.SetPackagePath(folder.Write("image.qvk", samples::MakeKofsImage({.sizeKib = 1})));
+    const PackageRef package =
+        CheckedPackage::Read(folder.Write("image.qvk", samples::MakeKofsImage({.sizeKib = 1})));
     SilenceBoardWhenSent("erase kofs");
     loop.After(100, [this] {
         if (silencedAt()) {

@@ -5,7 +5,7 @@
 #include "base64/Base64Encoder.h"
 #include "link/TimerIds.h"
 #include "ops/WritePackageOperation.h"
-#include "package/LoadedPackage.h"
+#include "package/CheckedPackage.h"
 #include "support/BoardFixture.h"
 #include "support/TempFolder.h"
 #include "ui/MessageIds.h"
@@ -25,7 +25,7 @@ protected:
     }
     // Writes a package with the given bytes and waits for the outcome.
     WriteResult Write(const Bytes& bytes, UploadOptions options = {}) {
-        package.SetPackagePath(folder.Write("package.qvk", bytes));
+        package = CheckedPackage::Read(folder.Write("package.qvk", bytes));
         const WriteResult result = Run<WritePackageOperation>(package, options)->result();
         endedAt = loop.NowMs();
         last = result;
@@ -36,7 +36,7 @@ protected:
     std::string Sent() const { return written().substr(m_connected); }
 
     testing::TempFolder folder;
-    LoadedPackage package;
+    PackageRef package;
     std::size_t m_connected = 0;
     std::uint64_t endedAt = 0;
     WriteResult last;
@@ -276,7 +276,7 @@ TEST_F(UploadChainTest, AcceptsTheLargestImageThatFits) {
 }
 
 TEST_F(UploadChainTest, RefusesAnUploadInIspModeOrWithoutAPackage) {
-    LoadedPackage none;
+    PackageRef none;
     const WriteResult refused = Run<WritePackageOperation>(none, UploadOptions{})->result();
     EXPECT_EQ(refused.upload.code, UploadOutcome::PackageRefused);
     EXPECT_EQ(host.messageIds(), std::vector<int>{kMsgChoosePackage});

@@ -40,10 +40,6 @@ std::filesystem::path BoardSession::dataFolder() {
     return m_platform.AppDataFolder() / "VarnoW";
 }
 
-std::filesystem::path BoardSession::extractionFolder() {
-    return m_extractionFolder.empty() ? m_platform.AppDataFolder() : m_extractionFolder;
-}
-
 bool BoardSession::busy() const {
     return m_running != nullptr || m_connecting != nullptr || m_return.awaiting();
 }

@@ -55,11 +55,6 @@ public:
     // The boards away that this one's return is told apart from (a station's jobs share one).
     void ShareBoardsAway(BoardsAway& away) { m_link.ShareBoardsAway(away); }
     void SetRecorder(WriteRecorder* recorder) { m_recorder = recorder; }
-    // Where a combined package's firmware is split off (the application-data folder unless
-    // set): command-line runs and desktop windows side by side each keep their own.
-    void SetExtractionFolder(std::filesystem::path folder) {
-        m_extractionFolder = std::move(folder);
-    }
 
     // Runs an operation; `ended` hears of its end (not when the session aborts it). False,
     // and nothing started, while another runs.
@@ -112,7 +107,6 @@ public:
     const StringTable& strings() const override { return m_strings; }
     Language language() const override { return m_language; }
     std::filesystem::path dataFolder() override;
-    std::filesystem::path extractionFolder() override;
     void AwaitReturn(Questions* login, Returned returned) override;
     void AwaitPort(std::function<void(bool back)> returned) override;
 
@@ -134,7 +128,6 @@ private:
     SessionListener* m_listener = nullptr;
     TraceKeeper* m_traces = nullptr;
     WriteRecorder* m_recorder = nullptr;
-    std::filesystem::path m_extractionFolder;
     std::shared_ptr<Operation> m_running;
     std::shared_ptr<ConnectOperation> m_connecting;  // the session's own connect
     Questions* m_returnLogin = nullptr;

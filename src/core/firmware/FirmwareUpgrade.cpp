@@ -1,8 +1,5 @@
 #include "firmware/FirmwareUpgrade.h"
 
-#include "package/PackageChecks.h"
-#include "package/PackageFile.h"
-#include "package/PackageFormat.h"
 #include "package/PackageMessages.h"
 #include "ui/MessageIds.h"
 
@@ -37,9 +34,9 @@ FirmwareUpgrade::FirmwareUpgrade(BoardLink& link, Messenger& messenger, Firmware
       m_isp(isp),
       m_awaitReturn(std::move(awaitReturn)) {}
 
-void FirmwareUpgrade::Start(std::filesystem::path path, Done done) {
+void FirmwareUpgrade::Start(PackageRef package, Done done) {
     m_done = std::move(done);
-    m_path = std::move(path);
+    m_package = std::move(package);
     m_state = FirmwareWindowState{m_messenger.Text(kTextStandby)};
     m_imageSent = false;
     m_open = true;
@@ -48,19 +45,15 @@ void FirmwareUpgrade::Start(std::filesystem::path path, Done done) {
 }
 
 void FirmwareUpgrade::CheckFile() {
-    const FileRead file = ReadFileBytes(m_path, kMaxPackageFileBytes);
-    if (file.status == FileReadStatus::CannotOpen) {
+    if (!m_package) {
         m_messenger.ShowText(kFileCouldNotBeOpened, MessageStyle::Warning);
         return Finish(FirmwareOutcome::FileRefused);
     }
-    m_state.total = static_cast<long long>(file.fileSize);
-    if (file.status != FileReadStatus::Ok || !FirmwareImageIsSound(file.bytes)) {
-        m_messenger.ShowText(kFirmwareFileIsIncorrect, MessageStyle::Warning);
+    m_state.total = static_cast<long long>(m_package->firmware().size());
+    if (const char* refused = m_package->firmwareError()) {
+        m_messenger.ShowText(refused, MessageStyle::Warning);
         return Finish(FirmwareOutcome::FileRefused);
     }
-    // What was checked is what is written: the file is not read again, so nothing can
-    // change it between the check and the boot loader.
-    m_firmware = file.bytes;
     m_state.sent = 0;
     m_state.status = m_messenger.Text(kTextStandby);
     m_state.step = FirmwareStep::Preparing;
@@ -81,14 +74,15 @@ void FirmwareUpgrade::OnPrepared(const IspResult& result) {
     }
     m_state.enabled = false;
     Changed();
-    m_isp.SendTestBlock(m_firmware, [this](const IspResult& tested) { OnTested(tested); });
+    m_isp.SendTestBlock(m_package->firmware(),
+                        [this](const IspResult& tested) { OnTested(tested); });
 }
 
 void FirmwareUpgrade::OnTested(const IspResult& result) {
     if (result.code != IspOutcome::Done) {
         return Failed(result);
     }
-    m_isp.Program(m_firmware,
+    m_isp.Program(m_package->firmware(),
                   IspTransfer::ProgramListener{
                       [this](long long sent) { OnProgress(sent); },
                       [this] { OnImageSent(); },

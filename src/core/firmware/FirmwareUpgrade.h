@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "connect/ConnectOutcome.h"
 #include "firmware/FirmwareOutcome.h"
 #include "firmware/IspTransfer.h"
+#include "package/CheckedPackage.h"
 #include "session/BoardLink.h"
 #include "ui/Host.h"
 #include "ui/Messenger.h"
@@ -31,8 +31,8 @@ public:
     FirmwareUpgrade(BoardLink& link, Messenger& messenger, FirmwareWindowView& view,
                     IspTransfer& isp, AwaitReturn awaitReturn);
 
-    // Opens the window for a firmware image file and starts.
-    void Start(std::filesystem::path path, Done done);
+    // Opens the window for the package's firmware image and starts.
+    void Start(PackageRef package, Done done);
     bool running() const { return static_cast<bool>(m_done); }
     bool windowOpen() const { return m_open; }
     // The user's close box: closes the window while it is enabled (false otherwise). Before
@@ -40,7 +40,6 @@ public:
     bool CloseWindow();
 
     const FirmwareWindowState& state() const { return m_state; }
-    const std::filesystem::path& path() const { return m_path; }
     // The board was told to restart into its boot loader: it may be left there.
     bool bootLoaderReached() const { return m_isp.bootLoaderReached(); }
 
@@ -63,8 +62,7 @@ private:
     IspTransfer& m_isp;
     AwaitReturn m_awaitReturn;
     Done m_done;
-    std::filesystem::path m_path;
-    Bytes m_firmware;  // the image as checked, the only bytes sent
+    PackageRef m_package;  // its firmware, as checked, is the only bytes sent
     FirmwareWindowState m_state;
     bool m_open = false;
     bool m_imageSent = false;

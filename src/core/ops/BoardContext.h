@@ -29,8 +29,6 @@ public:
     virtual Language language() const = 0;
     // The tool's folder in the application-data folder ("VarnoW").
     virtual std::filesystem::path dataFolder() = 0;
-    // Where a combined package's firmware is split off.
-    virtual std::filesystem::path extractionFolder() = 0;
     // The board was told to restart: waits until it is back (within a bound) and connects to
     // it; `login` answers its login when given, else the questions do. Nullopt: it did not
     // come back in time. Nothing else is heard from the board meanwhile.

@@ -27,7 +27,7 @@ ResultDescription Describe(const WriteResult& result, const std::string& port,
 }
 
 ResultDescription WritePackageOperation::Described() const {
-    return Describe(m_result, portName(), m_package.packagePath().string());
+    return Describe(m_result, portName(), m_package ? m_package->path().string() : std::string());
 }
 
 }  // namespace varnow

@@ -3,16 +3,13 @@
 #include "info/ValueForms.h"
 
 #include "common/BoardText.h"
-#include "package/ClassifyPackage.h"
-#include "package/LoadPackage.h"
-#include "package/VerifyFirmwareImage.h"
 
 namespace varnow {
 
-WritePackageOperation::WritePackageOperation(BoardContext& board, LoadedPackage& package,
+WritePackageOperation::WritePackageOperation(BoardContext& board, PackageRef package,
                                              UploadOptions options, PackagePart part)
     : Operation(board),
-      m_package(package),
+      m_package(std::move(package)),
       m_options(options),
       m_part(part),
       m_upload(board.link(), messenger()),
@@ -24,37 +21,41 @@ WritePackageOperation::WritePackageOperation(BoardContext& board, LoadedPackage&
 
 void WritePackageOperation::Begin() {
     if (m_part == PackagePart::FirmwareOnly) {
-        const std::filesystem::path firmware = FirmwareOfPackage();
+        const bool sound = FirmwareOfPackageIsSound();
         m_result.upload = UploadResult{};
         m_result.upload.code = UploadOutcome::FirmwareOnly;
-        m_result.upload.firmware = firmware;
-        if (firmware.empty()) {
+        m_result.upload.firmwareFollows = sound;
+        if (!sound) {
             m_result.upload.code = UploadOutcome::PackageRefused;
-            return Finish();
+            return End();
         }
         if (m_options.dryRun) {
             // The boot loader is reached by a restart: the first write. Nothing goes further.
             m_result.upload.code = UploadOutcome::DryRun;
-            return Finish();
+            return End();
         }
-        return WriteFirmware(firmware);
+        return WriteFirmware();
     }
-    m_upload.Start(m_package, m_options, board().extractionFolder(),
+    m_upload.Start(m_package, m_options,
                    [this](const UploadResult& upload) { OnUploaded(upload); });
 }
 
-std::filesystem::path WritePackageOperation::FirmwareOfPackage() {
-    const PackageKind kind = ClassifyPackage(m_package.packagePath(), messenger());
-    if (kind == PackageKind::Firmware &&
-        VerifyFirmwareImage(m_package.packagePath(), messenger())) {
-        return m_package.packagePath();
+bool WritePackageOperation::FirmwareOfPackageIsSound() {
+    if (!m_package) {
+        return false;
     }
-    if (kind == PackageKind::ImageAndFirmware &&
-        LoadPackage(m_package, board().extractionFolder(), messenger()) &&
-        VerifyFirmwareImage(m_package.extractedFirmwarePath(), messenger())) {
-        return m_package.extractedFirmwarePath();
+    // The first fault found is told, in the order a reader of the file meets them.
+    const char* refused = m_package->kindError();
+    if (refused == nullptr && m_package->kind() == PackageKind::ImageAndFirmware) {
+        refused = m_package->imageError();
     }
-    return {};
+    if (refused == nullptr && m_package->hasFirmware()) {
+        refused = m_package->firmwareError();
+    }
+    if (refused != nullptr) {
+        messenger().ShowText(refused, MessageStyle::Warning);
+    }
+    return refused == nullptr && m_package->hasFirmware();
 }
 
 void WritePackageOperation::OnUploaded(const UploadResult& upload) {
@@ -66,22 +67,22 @@ void WritePackageOperation::OnUploaded(const UploadResult& upload) {
     m_result.sendSeconds = m_upload.sendSeconds();
     // The firmware follows whatever became of the image, but only to a board that is there;
     // a board gone before it has not had its firmware written.
-    if (upload.firmware.empty()) {
-        return Finish();
+    if (!upload.firmwareFollows) {
+        return End();
     }
     if (!link().portOpen()) {
         m_result.firmware = FirmwareResult{{FirmwareOutcome::NoBoard}, {}};
-        return Finish();
+        return End();
     }
-    WriteFirmware(upload.firmware);
+    WriteFirmware();
 }
 
-void WritePackageOperation::WriteFirmware(const std::filesystem::path& firmware) {
+void WritePackageOperation::WriteFirmware() {
     m_inFirmware = true;
-    m_firmware.Start(firmware, [this](const FirmwareResult& result) {
+    m_firmware.Start(m_package, [this](const FirmwareResult& result) {
         m_result.firmware = result;
         if (result.code != FirmwareOutcome::Upgraded) {
-            return Finish();
+            return End();
         }
         ReadFirmwareName();
     });
@@ -99,14 +100,9 @@ void WritePackageOperation::ReadFirmwareName() {
                     m_result.firmwareName = std::move(text);
                 }
             }
-            Finish();
+            End();
         },
         TailBlockRead::Mode::Quiet);
-}
-
-void WritePackageOperation::Finish() {
-    m_package.RemoveExtractedFirmware();
-    End();
 }
 
 std::optional<RecordedWrite> WritePackageOperation::recordedAs() const {
@@ -115,7 +111,7 @@ std::optional<RecordedWrite> WritePackageOperation::recordedAs() const {
     }
     return RecordedWrite{m_part == PackagePart::FirmwareOnly ? "firmware" : "upload",
                          bootLoaderReached() ? "firmware" : "upload",
-                         m_package.packagePath().filename().string()};
+                         m_package ? m_package->fileName() : std::string()};
 }
 
 void WritePackageOperation::FillRecord(ProductionRecord& record) const {

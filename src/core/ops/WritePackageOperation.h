@@ -7,7 +7,7 @@
 #include "firmware/FirmwareUpgrade.h"
 #include "firmware/IspTransfer.h"
 #include "ops/Operation.h"
-#include "package/LoadedPackage.h"
+#include "package/CheckedPackage.h"
 #include "upload/TailBlockRead.h"
 #include "upload/UploadChain.h"
 
@@ -43,11 +43,12 @@ enum class PackagePart { All, FirmwareOnly };
 // With PackagePart::FirmwareOnly only the firmware (of a firmware or a combined package).
 class WritePackageOperation : public Operation {
 public:
-    WritePackageOperation(BoardContext& board, LoadedPackage& package, UploadOptions options,
+    // `package`: read once by whoever chose it; nothing here reads the file again.
+    WritePackageOperation(BoardContext& board, PackageRef package, UploadOptions options,
                           PackagePart part = PackagePart::All);
 
     const WriteResult& result() const { return m_result; }
-    const LoadedPackage& package() const { return m_package; }
+    const PackageRef& package() const { return m_package; }
     PackagePart part() const { return m_part; }
     bool dryRun() const { return m_options.dryRun; }
     ResultDescription Described() const override;
@@ -65,15 +66,14 @@ public:
 private:
     void Begin() override;
     void OnUploaded(const UploadResult& upload);
-    void WriteFirmware(const std::filesystem::path& firmware);
+    void WriteFirmware();
     // The upgraded board's firmware name, for the record of what it runs.
     void ReadFirmwareName();
-    // The firmware of a firmware-only write: the package's own, or split off a combined one.
-    std::filesystem::path FirmwareOfPackage();
-    // The one end: the firmware split off for this write is gone with it.
-    void Finish();
+    // Whether a firmware-only write has a sound firmware: the package's own, or a combined
+    // package's (whose image frame must be sound to find it). Tells what refuses it.
+    bool FirmwareOfPackageIsSound();
 
-    LoadedPackage& m_package;
+    PackageRef m_package;
     UploadOptions m_options;
     PackagePart m_part;
     UploadChain m_upload;

@@ -5,10 +5,6 @@
 
 #include "base64/Base64Encoder.h"
 #include "link/TimerIds.h"
-#include "package/ClassifyPackage.h"
-#include "package/LoadPackage.h"
-#include "package/RecordNames.h"
-#include "package/VerifyFirmwareImage.h"
 #include "ui/MessageIds.h"
 #include "upload/UploadText.h"
 
@@ -21,19 +17,16 @@ constexpr int kWriteAttempts = 10;
 }  // namespace
 
 std::string UploadChain::imageName() const {
-    const std::string name = m_package ? ImageName(m_package->image()) : std::string();
-    return !name.empty() || !m_package ? name : m_package->packagePath().filename().string();
+    return m_package ? m_package->imageName() : std::string();
 }
 
 UploadChain::UploadChain(BoardLink& link, Messenger& messenger)
     : Chain(link), m_messenger(messenger), m_headRead(link) {}
 
-void UploadChain::Start(LoadedPackage& package, UploadOptions options,
-                        std::filesystem::path extractionFolder, Done done) {
+void UploadChain::Start(PackageRef package, UploadOptions options, Done done) {
     m_done = std::move(done);
     m_options = options;
-    m_package = &package;
-    m_extractionFolder = std::move(extractionFolder);
+    m_package = std::move(package);
     m_progressShown = false;
     m_erased = false;
     m_stage = UploadStage::Checking;
@@ -41,12 +34,14 @@ void UploadChain::Start(LoadedPackage& package, UploadOptions options,
         m_messenger.Show(kMsgOpenComPort, MessageStyle::Warning);
         return Finish(UploadOutcome::NoBoard);
     }
-    if (package.packagePath().empty()) {
+    if (!m_package || m_package->path().empty()) {
         m_messenger.Show(kMsgChoosePackage, MessageStyle::Warning);
         return Finish(UploadOutcome::PackageRefused);
     }
-    m_kind = ClassifyPackage(package.packagePath(), m_messenger);
-    switch (m_kind) {
+    if (const char* refused = m_package->kindError()) {
+        m_messenger.ShowText(refused, MessageStyle::Warning);
+    }
+    switch (m_package->kind()) {
         case PackageKind::Image:
         case PackageKind::ImageAndFirmware:
             if (m_link.session().isp) {
@@ -77,7 +72,8 @@ void UploadChain::OnHeadRead(const Outcome<ReadOutcome>& read, const Bytes& head
         // Without the whole head the product check cannot be made: nothing is written.
         return Finish(UploadOutcome::HeadDamaged, read.command);
     }
-    if (!LoadPackage(*m_package, m_extractionFolder, m_messenger)) {
+    if (const char* refused = m_package->imageError()) {
+        m_messenger.ShowText(refused, MessageStyle::Warning);
         return Finish(UploadOutcome::PackageRefused);
     }
     if (!PrepareUpload(head)) {
@@ -132,7 +128,7 @@ bool UploadChain::PrepareUpload(const Bytes& boardHead) {
     m_hashDiffered = false;
     m_hashMatched = false;
     m_scriptStopped = false;
-    const Bytes& image = m_package->image();
+    const ByteView image = m_package->image();
     if (image.empty()) {
         m_messenger.Show(kMsgNoQvkFile, MessageStyle::Warning);
         Finish(UploadOutcome::PackageRefused);
@@ -156,7 +152,7 @@ bool UploadChain::PrepareUpload(const Bytes& boardHead) {
         return false;
     }
     m_imageBytes = image.size();
-    m_imageHash = ImageHash(image);
+    m_imageHash = m_package->imageHash();
     m_uploadText = EncodeBase64(image);
     return true;
 }
@@ -378,15 +374,15 @@ void UploadChain::Finish(UploadOutcome outcome, std::string command) {
     UploadResult result{{outcome, std::move(command)}, {}, m_erased, m_scriptStopped};
     // The firmware of a combined package follows whatever became of its image, once the
     // upload got as far as its progress dialog.
-    if (outcome == UploadOutcome::FirmwareOnly) {
-        if (VerifyFirmwareImage(m_package->packagePath(), m_messenger)) {
-            result.firmware = m_package->packagePath();
-        }
-    } else if (m_kind == PackageKind::ImageAndFirmware &&
-               (m_progressShown || outcome == UploadOutcome::Unchanged)) {
-        // An unchanged image says nothing of the firmware: it is written all the same.
-        if (VerifyFirmwareImage(m_package->extractedFirmwarePath(), m_messenger)) {
-            result.firmware = m_package->extractedFirmwarePath();
+    // An unchanged image says nothing of the firmware: it is written all the same.
+    const bool firmwareFollows = outcome == UploadOutcome::FirmwareOnly ||
+                                 (m_package && m_package->kind() == PackageKind::ImageAndFirmware &&
+                                  (m_progressShown || outcome == UploadOutcome::Unchanged));
+    if (firmwareFollows) {
+        if (const char* refused = m_package->firmwareError()) {
+            m_messenger.ShowText(refused, MessageStyle::Warning);
+        } else {
+            result.firmwareFollows = true;
         }
     }
     done(result);

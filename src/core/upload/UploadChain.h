@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "common/Bytes.h"
-#include "package/LoadedPackage.h"
+#include "package/CheckedPackage.h"
 #include "package/PackageFormat.h"
 #include "session/Chain.h"
 #include "ui/Messenger.h"
@@ -37,9 +37,7 @@ public:
 
     UploadChain(BoardLink& link, Messenger& messenger);
 
-    // `extractionFolder`: where the firmware of a combined package is split off.
-    void Start(LoadedPackage& package, UploadOptions options,
-               std::filesystem::path extractionFolder, Done done);
+    void Start(PackageRef package, UploadOptions options, Done done);
     bool running() const { return static_cast<bool>(m_done); }
     UploadStage stage() const { return m_stage; }
     // The board's file system has been erased during the running upload.
@@ -83,9 +81,7 @@ private:
     Done m_done;
     UploadOptions m_options;
     std::string m_heldHash;
-    LoadedPackage* m_package = nullptr;
-    std::filesystem::path m_extractionFolder;
-    PackageKind m_kind = PackageKind::Incorrect;
+    PackageRef m_package;
     std::string m_imageHash;
     std::size_t m_imageBytes = 0;
     std::string m_uploadText;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "session/Outcome.h"
@@ -35,9 +34,9 @@ struct UploadOptions {
 };
 
 struct UploadResult : Outcome<UploadOutcome> {
-    // A checked firmware image to write next: the package's own (firmware only) or the one
-    // split off a combined package, which follows whatever became of its image.
-    std::filesystem::path firmware;
+    // The package's firmware, checked, is to be written next: a firmware package's own, or a
+    // combined package's, which follows whatever became of its image.
+    bool firmwareFollows = false;
     // The board's file system was erased: unless the outcome is a success, it now holds
     // nothing or a part of the image.
     bool erased = false;
