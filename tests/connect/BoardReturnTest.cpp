@@ -4,6 +4,11 @@
 #include <functional>
 
 #include "SamplePackages.h"
+#include "SimBoard.h"
+#include "SimulatedPort.h"
+#include "VirtualEventLoop.h"
+#include "VirtualPlatform.h"
+#include "app/BoardReturn.h"
 #include "link/BoardsAway.h"
 #include "link/PortIdentity.h"
 #include "ops/PasswordOperation.h"
@@ -127,6 +132,42 @@ TEST_F(BoardReturnTest, APortThatWillNotOpenYetIsTriedAgainWithinTheWait) {
             EXPECT_EQ(result.connect->code, ConnectOutcome::OpenFailed);
         }
     }
+}
+
+// A connect to a port the board may be on takes its time; meanwhile its return is looked for
+// nowhere else, so that the answer that comes is taken for the port it came from (a station's
+// board once took its own port for another board's when the answer from that board's port came
+// after a look had moved it on).
+TEST(BoardReturnAloneTest, NothingElseIsLookedAtWhileAConnectToAPortIsUnderWay) {
+    sim::VirtualEventLoop loop;
+    sim::SimBoard board({}, loop);
+    sim::SimulatedPort port(board, kBoardPort);
+    sim::VirtualPlatform platform(loop, port);
+    SessionRecord record;
+    record.portName = kBoardPort;
+    record.mcuId = "00000000000000000000000000000000000000a3";
+    BoardsAway away;
+    std::vector<std::string> lookedOn;
+    bool connecting = false;
+    BoardReturn back(
+        platform, record,
+        [&] {
+            lookedOn.push_back(record.portName);
+            connecting = true;
+        },
+        [&] { return connecting; }, [] {}, [&away]() -> BoardsAway& { return away; });
+    std::optional<ConnectResult> returned;
+    back.Await([&returned](const std::optional<ConnectResult>& result) { returned = result; });
+    port.Unplug();
+    loop.RunFor(700);
+    port.Replug();
+    loop.RunFor(5000);
+    EXPECT_EQ(lookedOn, std::vector<std::string>{kBoardPort}) << "one connect, nothing beside";
+    EXPECT_EQ(record.portName, kBoardPort);
+    connecting = false;
+    back.OnConnectEnded(ConnectResult{ConnectOutcome::Identified});
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(returned->code, ConnectOutcome::Identified);
 }
 
 // A station's boards restart together: a boot loader that comes back on a new port, telling no

@@ -7,11 +7,12 @@
 namespace varnow {
 
 BoardReturn::BoardReturn(Platform& platform, SessionRecord& session,
-                         std::function<void()> lookForBoard, std::function<void()> release,
-                         std::function<BoardsAway&()> away)
+                         std::function<void()> lookForBoard, std::function<bool()> connecting,
+                         std::function<void()> release, std::function<BoardsAway&()> away)
     : m_platform(platform),
       m_session(session),
       m_lookForBoard(std::move(lookForBoard)),
+      m_connecting(std::move(connecting)),
       m_release(std::move(release)),
       m_away(std::move(away)) {}
 
@@ -58,7 +59,10 @@ void BoardReturn::Look() {
         return;
     }
     if (m_returned) {
-        if (FindPort(true)) {
+        // While a connect to a port found is under way, its answer is awaited: looking again
+        // would point the session at another port, and that connect's answer would be taken
+        // for the board there.
+        if (!m_connecting() && FindPort(true)) {
             m_lookForBoard();
         }
     } else if (m_portBack && FindPort(false)) {

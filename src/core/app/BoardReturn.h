@@ -29,10 +29,12 @@ public:
     static constexpr int kLimitMs = 30000;
     static constexpr int kDepartureGraceMs = 2000;
 
-    // `lookForBoard` connects to the session's port when it is back; `release` closes the
-    // port of a board that turned out to be another one.
+    // `lookForBoard` connects to the session's port when it is back; `connecting` tells while
+    // such a connect is under way; `release` closes the port of a board that turned out to be
+    // another one.
     BoardReturn(Platform& platform, SessionRecord& session, std::function<void()> lookForBoard,
-                std::function<void()> release, std::function<BoardsAway&()> away);
+                std::function<bool()> connecting, std::function<void()> release,
+                std::function<BoardsAway&()> away);
 
     // Until the board is connected again.
     void Await(Returned returned);
@@ -60,14 +62,15 @@ private:
     SessionRecord& m_session;
     int m_ticks = 0;
     std::function<void()> m_lookForBoard;
+    std::function<bool()> m_connecting;
     std::function<void()> m_release;
     ReturnWatch m_watch;
     std::string m_expectedMcu;  // the MCU id of the board that left
     Returned m_returned;
     std::function<void(bool)> m_portBack;
     std::function<BoardsAway&()> m_away;
-    bool m_onArrival = false;
-    std::optional<ConnectResult> m_openFailure;  // the last port found that would not open  // the port looked at is an arrival not proven to be this board's
+    bool m_onArrival = false;  // the port looked at is an arrival not proven to be this board's
+    std::optional<ConnectResult> m_openFailure;  // the last port found that would not open
 };
 
 }  // namespace varnow

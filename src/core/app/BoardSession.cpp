@@ -23,7 +23,7 @@ BoardSession::BoardSession(Platform& platform, Host& host, const StringTable& st
           }),
       m_return(
           platform, m_link.session(), [this] { m_portCheck.ConnectIfBack(); },
-          [this] { m_link.Disconnect(); },
+          [this] { return m_connecting != nullptr; }, [this] { m_link.Disconnect(); },
           [this]() -> BoardsAway& { return m_link.boardsAway(); }) {
     m_platform.SetListener(this);
 }
