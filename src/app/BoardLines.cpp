@@ -6,11 +6,12 @@
 
 namespace varnow::app {
 
-std::unique_ptr<BoardLine> BoardLineFor(bool simulate) {
-    if (simulate) {
-        return std::make_unique<sim::EmbeddedLine>();
-    }
-    return platform::MakeSerialLine();
+std::unique_ptr<BoardLine> BoardLineFor(bool simulate, platform::DeviceWatch& devices) {
+    return simulate ? SimulatedBoardLine() : platform::MakeSerialLine(devices);
+}
+
+std::unique_ptr<BoardLine> SimulatedBoardLine() {
+    return std::make_unique<sim::EmbeddedLine>();
 }
 
 std::vector<PortInfo> BoardPortsFor(bool simulate) {

@@ -1,6 +1,7 @@
 #include "BoardConnection.h"
 
 #include "BoardLines.h"
+#include "DeviceWatch.h"
 #include "TraceFile.h"
 #include "link/TracingLine.h"
 
@@ -20,9 +21,13 @@ BoardConnection::BoardConnection(const CliOptions& options, CliOutput& output,
         m_traceFile.open(options.traceFile, std::ios::out | std::ios::app);
         m_trace.Add(m_fileSink);
     }
+    m_devices = options.devices;
+    if (!m_devices && !options.simulate) {
+        m_devices = std::make_shared<platform::DeviceWatch>();
+    }
     std::unique_ptr<BoardLine> line = std::make_unique<TracingLine>(
-        app::BoardLineFor(options.simulate), m_trace,
-        [this] { return static_cast<double>(m_clock.elapsed()) / 1000.0; });
+        options.simulate ? app::SimulatedBoardLine() : app::BoardLineFor(false, *m_devices),
+        m_trace, [this] { return static_cast<double>(m_clock.elapsed()) / 1000.0; });
     m_platform = std::make_unique<platform::QtPlatform>(std::move(line));
     m_host = std::make_unique<CliHost>(output, strings, options.language, std::move(password));
     m_host->OnPromptInterrupted([this] { Interrupt(); });

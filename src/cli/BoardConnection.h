@@ -43,6 +43,7 @@ private:
     TraceRing m_ring;
     StreamTraceSink m_fileSink{m_traceFile};
     TeeTraceSink m_trace;
+    std::shared_ptr<platform::DeviceWatch> m_devices;  // outlives the line that listens
     std::unique_ptr<platform::QtPlatform> m_platform;
     std::unique_ptr<CliHost> m_host;
     std::unique_ptr<BoardSession> m_session;

@@ -169,6 +169,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     parsed.options.passwordFromEnvironment = environment.password;
     parsed.options.newPasswordFromEnvironment = environment.newPassword;
     parsed.options.dataFolder = environment.dataFolder;
+    parsed.options.devices = environment.devices;
     parsed.commands = AllCommands();
     Define(app, parsed);
     // The help is made in the language asked for before the command line is parsed.

@@ -21,10 +21,11 @@ struct CliEnvironment {
     std::ostream& err;
     bool terminal = false;  // standard error is a terminal
     std::function<int()> columns = [] { return 80; };
-    std::optional<std::string> password;     // VARNOW_PASSWORD
-    std::optional<std::string> newPassword;  // VARNOW_NEW_PASSWORD
-    std::optional<std::string> records;      // VARNOW_RECORDS
-    std::filesystem::path dataFolder;        // the user's application-data folder
+    std::optional<std::string> password;             // VARNOW_PASSWORD
+    std::optional<std::string> newPassword;          // VARNOW_NEW_PASSWORD
+    std::optional<std::string> records;              // VARNOW_RECORDS
+    std::filesystem::path dataFolder;                // the user's application-data folder
+    std::shared_ptr<platform::DeviceWatch> devices;  // the program's one; none in tests
     // The locale's language, used when no --lang is given.
     Language systemLanguage = Language::English;
     std::function<std::unique_ptr<BoardAccess>(const CliOptions&, CliOutput&,

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/StringTable.h"
+
+namespace varnow::platform {
+class DeviceWatch;
+}
 
 namespace varnow::cli {
 
@@ -27,11 +32,12 @@ struct CliOptions {
     std::optional<std::string> newPasswordFromEnvironment;  // VARNOW_NEW_PASSWORD
     std::string traceFile;                                  // --trace
     Language language = Language::English;
-    bool json = false;  // --json
-    // This run's own folder for extracted firmware: command-line runs may go on side by side
-    // (a production line), so they do not share the desktop tool's fixed file.
+    bool json = false;                 // --json
     std::string records;               // --records, else VARNOW_RECORDS: the records database
     std::filesystem::path dataFolder;  // the user's data folder (records.sqlite by default)
+    // The program's one device watch, shared by its connections and its station (made on the
+    // main thread); none: each connection watches for itself.
+    std::shared_ptr<platform::DeviceWatch> devices;
 };
 
 }  // namespace varnow::cli

@@ -15,7 +15,7 @@
 #include <set>
 #include <sstream>
 
-#include "HotPlugMonitor.h"
+#include "DeviceWatch.h"
 #include "InterruptWatch.h"
 #include "PackageCheckCommand.h"
 #include "PrivateFiles.h"
@@ -278,8 +278,11 @@ int Station::Run() {
     }
     m_context.output.Note(m_context.Text(
         kCliStationWaiting, {where.empty() ? m_context.Text(kCliStationAnyPort) : where}));
-    platform::HotPlugMonitor hotPlug;
-    hotPlug.SetHandlers([this] { Scan(); }, [this] { Scan(); });
+    // One device watch for the station and all its boards' jobs.
+    if (!m_setup.options.devices) {
+        m_setup.options.devices = std::make_shared<platform::DeviceWatch>();
+    }
+    const auto listening = m_setup.options.devices->Listen(&m_loop, [this](bool) { Scan(); });
     QTimer scan;
     QObject::connect(&scan, &QTimer::timeout, [this] { Scan(); });
     scan.start(kScanMs);

@@ -12,6 +12,7 @@
 #include "BoardLines.h"
 #include "CliApp.h"
 #include "CoreDumps.h"
+#include "DeviceWatch.h"
 #include "HelpText.h"
 #include "QtPlatform.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         .newPassword = Variable("VARNOW_NEW_PASSWORD"),
         .records = Variable("VARNOW_RECORDS"),
         .dataFolder = platform::QtPlatform::UserDataFolder(),
+        .devices = std::make_shared<platform::DeviceWatch>(),
         .systemLanguage = LanguageOfLocale(MessagesLocale()),
         .openBoard = [&strings](
                          const CliOptions& options, CliOutput& output, const std::string& port,

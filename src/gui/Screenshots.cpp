@@ -125,7 +125,7 @@ void Shoot(const StringTable& strings, Language language, const QString& folder)
     platform::LanguageStore store;
     const int id = language == Language::Korean ? kLanguageKorean : kLanguageEnglish;
     CVarnoWDlg window(ui, WindowLanguages{id, id}, store,
-                      std::make_unique<platform::QtPlatform>(app::BoardLineFor(true)));
+                      std::make_unique<platform::QtPlatform>(app::SimulatedBoardLine()));
     window.fileList()->SetPackagePath("/home/engineer/packages/varno-sensor-node-2.4.1.qvk");
     Save(window, folder + "/main-disconnected" + suffix + ".png");
     RunAndWait<ConnectOperation>(window, window.SelectedPort());

@@ -9,6 +9,7 @@
 #include "CVarnoWApp.h"
 #include "CoreDumps.h"
 #include "DesktopRecords.h"
+#include "DeviceWatch.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
 #include "session/LanguageChoice.h"
@@ -78,10 +79,11 @@ int main(int argc, char** argv) {
     application.setOrganizationName("TarvixSystems");
     application.setApplicationName("varnow");
     varnow::platform::LanguageStore store;
+    varnow::platform::DeviceWatch devices;
     // The one place that chooses the board line: the machine's ports, or the simulated board.
     varnow::gui::CVarnoWApp app(store, QLocale::system(),
                                 std::make_unique<varnow::platform::QtPlatform>(
-                                    varnow::app::BoardLineFor(arguments.simulate)),
+                                    varnow::app::BoardLineFor(arguments.simulate, devices)),
                                 arguments.language);
     // The production records: $VARNOW_RECORDS, else the data folder's file.
     const varnow::gui::DesktopRecords records(app.mainWindow(),

@@ -6,8 +6,7 @@
 
 namespace varnow::platform {
 
-QtPlatform::QtPlatform(std::unique_ptr<BoardLine> line)
-    : m_line(line ? std::move(line) : MakeSerialLine()) {
+QtPlatform::QtPlatform(std::unique_ptr<BoardLine> line) : m_line(std::move(line)) {
     m_clock.start();
     m_line->SetNotifiers({[this] { NotifyArrival(); },
                           [this](bool arrived) { NotifyDeviceChange(arrived); },

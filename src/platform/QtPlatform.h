@@ -20,7 +20,7 @@ namespace varnow::platform {
 // another line is given.
 class QtPlatform : public QObject, public Platform {
 public:
-    explicit QtPlatform(std::unique_ptr<BoardLine> line = nullptr);
+    explicit QtPlatform(std::unique_ptr<BoardLine> line);
     ~QtPlatform() override;
 
     BoardLine& line() { return *m_line; }
@@ -69,8 +69,10 @@ private:
     QElapsedTimer m_clock;
 };
 
+class DeviceWatch;
+
 // The machine's serial ports: QSerialPort, the board's USB ports and the simulated-ports
-// folder for listing, udev and the folder for hot-plug.
-std::unique_ptr<BoardLine> MakeSerialLine();
+// folder for listing; the program's device watch for hot-plug.
+std::unique_ptr<BoardLine> MakeSerialLine(DeviceWatch& devices);
 
 }  // namespace varnow::platform

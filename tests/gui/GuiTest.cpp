@@ -29,6 +29,7 @@
 #include "CVarnoWApp.h"
 #include "CVarnoWDlg.h"
 #include "DesktopRecords.h"
+#include "DeviceWatch.h"
 #include "EnvironmentImage.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
@@ -975,7 +976,8 @@ private slots:
         };
 
         platform::LanguageStore store;
-        auto line = std::make_unique<platform::QtPlatform>(app::BoardLineFor(false));
+        platform::DeviceWatch devices;
+        auto line = std::make_unique<platform::QtPlatform>(app::BoardLineFor(false, devices));
         platform::QtPlatform& machine = *line;
         CVarnoWDlg window(m_ui, WindowLanguages{1033, 1033}, store, std::move(line));
         window.show();

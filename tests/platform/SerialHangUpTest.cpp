@@ -4,12 +4,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
 
 #include "QtSerialPort.h"
+#include "platform/QtEventsForTests.h"
 
 namespace varnow::platform {
 namespace {
@@ -41,24 +40,6 @@ private:
     int m_slave = -1;
     std::string m_name;
 };
-
-// Runs the loop until `done`; the bound is only there so that a fault fails instead of hanging.
-template <typename Done>
-bool RunUntil(Done done) {
-    QDeadlineTimer bound(10000);
-    while (!done() && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return done();
-}
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "varnow_platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 TEST(SerialHangUpTest, ALineThatHangsUpIsALostPortAtOnce) {
     App();
