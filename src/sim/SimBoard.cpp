@@ -15,15 +15,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::uint64_t kUsbGoneAfterMs = 30;
-constexpr const char* kKofsCapacityKib = "3741";
-
-// The hash the board reports of its image: SHA-1 of the bytes after the 16-byte head.
-std::string ImageHashOf(const Bytes& image) {
-    constexpr std::size_t kHashedFrom = 16;
-    return image.size() > kHashedFrom
-               ? codec::Sha1Hex(image.data() + kHashedFrom, image.size() - kHashedFrom)
-               : codec::Sha1Hex(nullptr, 0);
-}
 
 // A small valid image of the given product, as a board leaves the factory with.
 Bytes FactoryImage(std::uint8_t productId) {
@@ -59,34 +50,6 @@ SimBoard::SimBoard(BoardConfig config, Scheduler& scheduler)
     m_certificates = certificates::FactoryBlock();
     m_startedMs = m_scheduler.NowMs();
     SetPassword(m_config.password);
-    m_handlers = {
-        {"set esc", &SimBoard::OnSetEsc},
-        {"set echo", &SimBoard::OnSetEcho},
-        {"get id pdb", &SimBoard::OnGetIdPdb},
-        {"get sys kofs", &SimBoard::OnGetSysKofs},
-        {"get state", &SimBoard::OnGetState},
-        {"get id kofs", &SimBoard::OnGetIdKofs},
-        {"get id fib", &SimBoard::OnGetIdFib},
-        {"get id mcu", &SimBoard::OnGetIdMcu},
-        {"set state", &SimBoard::OnSetState},
-        {"auth chap", &SimBoard::OnAuthChap},
-        {"auth hash", &SimBoard::OnAuthHash},
-        {"erase kofs", &SimBoard::OnEraseKofs},
-        {"recv kofs", &SimBoard::OnRecvKofs},
-        {"get id kofs hash", &SimBoard::OnGetKofsHash},
-        {"send kofs head", &SimBoard::OnSendKofsHead},
-        {"send tail", &SimBoard::OnSendTail},
-        {"reboot isp", &SimBoard::OnRebootIsp},
-        {"reboot sys", &SimBoard::OnRebootSys},
-        {"reboot psk", &SimBoard::OnRebootPsk},
-        {"send envs", &SimBoard::OnSendEnvs},
-        {"recv envs", &SimBoard::OnRecvEnvs},
-        {"send envc", &SimBoard::OnSendEnvc},
-        {"recv envc", &SimBoard::OnRecvEnvc},
-        {"get id fib mac", &SimBoard::OnGetFibMac},
-        {"get sys uptime", &SimBoard::OnGetUptime},
-        {"pid", &SimBoard::OnPid},
-    };
 }
 
 void SimBoard::Restart() {
@@ -291,8 +254,8 @@ void SimBoard::HandleLine(const std::string& line) {
         return;
     }
     // The longest command name that the line starts with, at a word boundary.
-    const std::pair<const std::string, Handler>* best = nullptr;
-    for (const auto& entry : m_handlers) {
+    const CommandTable::value_type* best = nullptr;
+    for (const auto& entry : Commands()) {
         const std::string& name = entry.first;
         const bool matches = line == name || (line.starts_with(name) && line[name.size()] == ' ');
         if (matches && (best == nullptr || name.size() > best->first.size())) {
@@ -316,7 +279,7 @@ void SimBoard::HandleLine(const std::string& line) {
     }
     const std::string_view arguments =
         std::string_view(line).substr(std::min(line.size(), best->first.size() + 1));
-    (this->*best->second)(arguments);
+    best->second(*this, arguments);
 }
 
 bool SimBoard::Locked(std::string_view command) const {
@@ -374,110 +337,6 @@ void SimBoard::SendUnsolicited(std::string_view line) {
     Reply(line);
 }
 
-void SimBoard::OnSetEsc(std::string_view arguments) {
-    m_framed = arguments == "02";
-    Reply("410 OK");
-}
-
-void SimBoard::OnSetEcho(std::string_view arguments) {
-    m_echo = arguments != "0";
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetIdPdb(std::string_view) {
-    if (!m_config.pdbLine) {
-        Reply("501 no such id");
-        return;
-    }
-    Reply(*m_config.pdbLine);
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetSysKofs(std::string_view) {
-    Reply(kKofsCapacityKib);
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetState(std::string_view) {
-    Reply("0 run");
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetIdKofs(std::string_view) {
-    Reply("kofs sample image");
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetIdFib(std::string_view) {
-    for (const auto& line : m_config.fibLines) {
-        Reply(line);
-    }
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetIdMcu(std::string_view) {
-    if (!m_config.mcuIdSupported) {
-        Reply("501 no such id");
-        return;
-    }
-    Reply(m_config.mcuId);
-    Reply("410 OK");
-}
-
-void SimBoard::OnSetState(std::string_view) {
-    Reply("410 OK");
-}
-
-void SimBoard::OnAuthChap(std::string_view) {
-    Bytes challenge(16);
-    for (auto& byte : challenge) {
-        byte = static_cast<std::uint8_t>(m_random() & 0xFF);
-    }
-    m_challenge = challenge;
-    Reply("413 " + codec::ToHex(challenge));
-}
-
-void SimBoard::OnAuthHash(std::string_view arguments) {
-    const codec::Bytes key = m_adminKey.value_or(codec::Bytes(32, 0));
-    if (!m_challenge.empty() && arguments == codec::LoginAnswer(m_challenge, key)) {
-        m_loggedIn = true;
-        m_challenge.clear();
-        Reply("410 OK");
-    } else {
-        // The challenge stays: the tool answers it again with the next password it is given.
-        Reply("504 wrong password");
-    }
-}
-
-void SimBoard::OnEraseKofs(std::string_view) {
-    m_kofs.clear();
-    Reply("410 OK");
-}
-
-void SimBoard::OnRecvKofs(std::string_view) {
-    m_text.clear();
-    m_text.reserve(6 * 1024 * 1024);  // room for the largest upload text
-    m_mode = Mode::KofsText;
-}
-
-void SimBoard::OnGetKofsHash(std::string_view) {
-    if (m_faults.noHashCommand) {
-        Reply("501 no such id");
-        return;
-    }
-    std::string hash = ImageHashOf(m_kofs);
-    if (m_faults.wrongHash) {
-        hash[0] = hash[0] == '0' ? '1' : '0';
-    }
-    if (m_faults.upperCaseHash) {
-        std::transform(hash.begin(), hash.end(), hash.begin(), [](char c) {
-            return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        });
-    }
-    Reply(hash);
-    Reply("410 OK");
-}
-
 void SimBoard::StreamHead(std::size_t commandsBefore, int lines) {
     // Stops at the next command (or after an hour of lines).
     if (m_commands.size() != commandsBefore || lines == 0) {
@@ -488,159 +347,11 @@ void SimBoard::StreamHead(std::size_t commandsBefore, int lines) {
                       [this, commandsBefore, lines] { StreamHead(commandsBefore, lines - 1); });
 }
 
-void SimBoard::OnSendKofsHead(std::string_view) {
-    if (m_faults.endlessHead) {
-        return StreamHead(m_commands.size(), 7200);
-    }
-    const std::size_t headBytes =
-        m_kofs.size() > 10 ? std::max<std::size_t>(16, 4u * m_kofs[10]) : 0;
-    SendBulk(ByteView(m_kofs).first(std::min(headBytes, m_kofs.size())));
-}
-
-void SimBoard::OnSendTail(std::string_view) {
-    // Without a firmware name the tail holds no "A" record.
-    Bytes block{static_cast<std::uint8_t>(m_config.firmwareName.empty() ? 'B' : 'A'), 0, 0, 0};
-    block.insert(block.end(), m_config.firmwareName.begin(), m_config.firmwareName.end());
-    block.push_back(0);
-    WriteLe16(block, 2, static_cast<std::uint16_t>(block.size()));
-    SendBulk(block);
-}
-
-void SimBoard::OnRebootIsp(std::string_view) {
-    Reply("410 OK");
-    Restart(true);
-}
-
-}  // namespace varnow::sim
-
-namespace varnow::sim {
-
 void SimBoard::SetPassword(const std::optional<std::string>& password) {
     m_adminKey.reset();
     if (password) {
         m_adminKey = codec::AdminKey(*password, m_config.mcuId);
     }
-}
-
-void SimBoard::OnRebootSys(std::string_view) {
-    Reply("410 OK");
-    Restart(false);
-}
-
-// "reboot psk 10 " and the 38-byte password record in hexadecimal: set (flag 1, key CRC, the
-// admin key) or delete (all zero), each with the CRC of its first 36 bytes at the end.
-void SimBoard::OnRebootPsk(std::string_view arguments) {
-    const std::string_view hex = arguments.substr(std::min<std::size_t>(3, arguments.size()));
-    Bytes record;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = std::isxdigit(static_cast<unsigned char>(hex[i]))
-                             ? std::stoi(std::string(1, hex[i]), nullptr, 16)
-                             : -1;
-        const int low = std::isxdigit(static_cast<unsigned char>(hex[i + 1]))
-                            ? std::stoi(std::string(1, hex[i + 1]), nullptr, 16)
-                            : -1;
-        if (high < 0 || low < 0) {
-            break;
-        }
-        record.push_back(static_cast<std::uint8_t>(high * 16 + low));
-    }
-    const bool sound = arguments.starts_with("10 ") && record.size() == 38 &&
-                       codec::Crc16(record.data(), 36) == ReadLe16(record, 36);
-    if (!sound) {
-        Reply("502 bad password record");
-        return;
-    }
-    if (record[0] == 1) {
-        m_adminKey = Bytes(record.begin() + 4, record.begin() + 36);
-    } else {
-        m_adminKey.reset();
-    }
-    Restart(false);
-}
-
-void SimBoard::OnSendEnvs(std::string_view) {
-    if (m_faults.noSettings) {
-        Reply("501 no settings");
-        return;
-    }
-    SendBulk(m_environment);
-}
-
-void SimBoard::OnRecvEnvs(std::string_view) {
-    if (m_faults.settingsRefused) {
-        Reply("501 settings locked");
-        return;
-    }
-    if (m_faults.settingsEarly412) {
-        Reply("412 stored");  // and it takes nothing
-        Reply("600 send settings");
-        return;
-    }
-    Reply("600 send settings");
-    if (m_faults.settingsTwice600) {
-        Reply("600 send settings");
-    }
-    m_text.clear();
-    m_mode = Mode::EnvironmentText;
-}
-
-void SimBoard::OnSendEnvc(std::string_view) {
-    if (m_faults.noCertificates || m_certificates.empty()) {
-        Reply("501 no certificates");
-        return;
-    }
-    SendBulk(m_certificates);
-}
-
-void SimBoard::OnRecvEnvc(std::string_view) {
-    if (m_faults.certificatesRefused) {
-        Reply("501 certificates locked");
-        return;
-    }
-    m_text.clear();
-    m_mode = Mode::CertificateText;  // the text follows at once, without a "600 "
-}
-
-void SimBoard::OnGetFibMac(std::string_view) {
-    std::string_view lines = m_config.network.mac;  // one line each, as given
-    for (std::size_t end; (end = lines.find('\n')) != std::string_view::npos;
-         lines.remove_prefix(end + 1)) {
-        Reply(lines.substr(0, end));
-    }
-    Reply(lines);
-    Reply("410 OK");
-}
-
-void SimBoard::OnGetUptime(std::string_view) {
-    Reply(std::to_string((m_scheduler.NowMs() - m_startedMs) / 10));  // hundredths of a second
-    Reply("410 OK");
-}
-
-// "pid net0 ioctl get ipaddr": a query of one of its network interfaces.
-void SimBoard::OnPid(std::string_view arguments) {
-    const std::string_view ioctl = " ioctl get ";
-    const std::size_t at = arguments.find(ioctl);
-    if (at == std::string_view::npos) {
-        Reply("501 unknown command");
-        return;
-    }
-    const std::string query = std::string(arguments.substr(0, at)) + " " +
-                              std::string(arguments.substr(at + ioctl.size()));
-    if (m_faults.silentQueries.count(query) != 0) {
-        return;
-    }
-    const auto lines =
-        m_faults.refusedQueries.count(query) != 0
-            ? std::nullopt
-            : AnswerQuery(query, m_config.network, m_environment, m_faults.endlessTables);
-    if (!lines) {
-        Reply("501 no such value");
-        return;
-    }
-    for (const std::string& line : *lines) {
-        Reply(line);
-    }
-    Reply("410 OK");
 }
 
 }  // namespace varnow::sim

@@ -67,7 +67,9 @@ public:
     void SetPassword(const std::optional<std::string>& password);
 
 private:
-    using Handler = void (SimBoard::*)(std::string_view arguments);
+    using Handler = void (*)(SimBoard& board, std::string_view arguments);
+    using CommandTable = std::map<std::string, Handler, std::less<>>;
+    static const CommandTable& Commands();
 
     enum class Mode {
         Commands,
@@ -102,39 +104,12 @@ private:
     void Flush();
     bool Locked(std::string_view command) const;
 
-    void OnSetEsc(std::string_view arguments);
-    void OnSetEcho(std::string_view arguments);
-    void OnGetIdPdb(std::string_view arguments);
-    void OnGetSysKofs(std::string_view arguments);
-    void OnGetState(std::string_view arguments);
-    void OnGetIdKofs(std::string_view arguments);
-    void OnGetIdFib(std::string_view arguments);
-    void OnGetIdMcu(std::string_view arguments);
-    void OnSetState(std::string_view arguments);
-    void OnAuthChap(std::string_view arguments);
-    void OnAuthHash(std::string_view arguments);
-    void OnEraseKofs(std::string_view arguments);
-    void OnRecvKofs(std::string_view arguments);
-    void OnGetKofsHash(std::string_view arguments);
     void StreamHead(std::size_t commandsBefore, int lines);
-    void OnSendKofsHead(std::string_view arguments);
-    void OnSendTail(std::string_view arguments);
-    void OnRebootIsp(std::string_view arguments);
-    void OnRebootSys(std::string_view arguments);
-    void OnRebootPsk(std::string_view arguments);
-    void OnSendEnvs(std::string_view arguments);
-    void OnRecvEnvs(std::string_view arguments);
-    void OnSendEnvc(std::string_view arguments);
-    void OnGetFibMac(std::string_view arguments);
-    void OnGetUptime(std::string_view arguments);
-    void OnPid(std::string_view arguments);
-    void OnRecvEnvc(std::string_view arguments);
 
     BoardConfig m_config;
     BoardFaults m_faults;
     Scheduler& m_scheduler;
     Output m_output;
-    std::map<std::string, Handler, std::less<>> m_handlers;
     std::string m_line;
     bool m_echo = true;
     bool m_framed = false;
