@@ -1,6 +1,7 @@
 #include "CertCommand.h"
 #include "FirmwareCommand.h"
 #include "IdentifyCommand.h"
+#include "ImageHashCommand.h"
 #include "InfoCommand.h"
 #include "NetInfoCommand.h"
 #include "PackageCheckCommand.h"
@@ -26,6 +27,7 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands() {
     commands.push_back(std::make_unique<UploadCommand>());
     commands.push_back(std::make_unique<FirmwareCommand>());
     commands.push_back(std::make_unique<PackageCheckCommand>());
+    commands.push_back(std::make_unique<ImageHashCommand>());
     commands.push_back(std::make_unique<SettingsShowCommand>());
     commands.push_back(std::make_unique<SettingsSetCommand>());
     commands.push_back(std::make_unique<SettingsBackupCommand>());

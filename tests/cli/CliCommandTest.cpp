@@ -284,6 +284,29 @@ TEST_F(CliTest, AVerifiedUploadPrintsItsHashAndNoError) {
     EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
 }
 
+// A board is checked for a package's image without a write: the hash it tells, and whether it
+// is the package's; a package without an image is refused before the board is touched.
+TEST_F(CliTest, TheImageHashOfABoardIsReadAndComparedWithAPackagesWithoutAWrite) {
+    const CliResult alone = Cli({"image-hash"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_TRUE(std::regex_search(alone.out, std::regex("image hash: [0-9a-f]{40}\n")))
+        << alone.out;
+
+    const std::string other = Package(samples::MakeKofsImage({.sizeKib = 2, .seed = 9}));
+    const CliResult differs = Cli({"image-hash", "--package", other});
+    EXPECT_EQ(differs.status, 14);
+    EXPECT_NE(differs.out.find("package image hash: "), std::string::npos) << differs.out;
+    EXPECT_TRUE(LastLine(differs.err)
+                    .starts_with("error: The product holds another image than the package's"))
+        << differs.err;
+
+    const std::string firmware =
+        Package(samples::MakeFirmwareImage({.bytes = 100}), "firmware.qvk");
+    const CliResult noImage = Cli({"image-hash", "--package", firmware});
+    EXPECT_EQ(noImage.status, 3);
+    EXPECT_FALSE(noImage.boardOpened);
+}
+
 // The files are read and the certificate confirmed before any board is touched; each way an
 // import cannot go on has its status and says what to give.
 TEST_F(CliTest, ACertificateImportRefusesWhatItCannotUseBeforeTheBoardIsTouched) {

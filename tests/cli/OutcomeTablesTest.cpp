@@ -9,6 +9,7 @@
 #include "ExitStatus.h"
 #include "ops/CertificateOperations.h"
 #include "ops/ConnectOperation.h"
+#include "ops/ImageHashOperation.h"
 #include "ops/InfoOperations.h"
 #include "ops/PasswordOperation.h"
 #include "ops/RebootOperation.h"
@@ -71,6 +72,9 @@ TEST_F(OutcomeTablesTest, EveryOutcomeHasAWordADocumentedStatusAndForAFailureATe
         result.code = code;
         result.reconnect.code = ConnectOutcome::PortLost;
         return Describe(result, "p", "p.qvk");
+    });
+    Walk<ImageHashOutcome>("image hash", [](ImageHashOutcome code) {
+        return Describe(ImageHashResult{{code}, {}});
     });
     Walk<SettingsReadOutcome>("settings read", [](SettingsReadOutcome code) {
         SettingsReadResult result;

@@ -2,14 +2,19 @@
 // the virtual clock: what is asked, what is kept, how each way of failing ends.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "EnvironmentImage.h"
-#include "session/ResultDescription.h"
 #include "info/DurationText.h"
 #include "info/NetworkInfoRead.h"
 #include "info/ProductInfoRead.h"
+#include "ops/ImageHashOperation.h"
 #include "ops/InfoOperations.h"
+#include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "ui/MessageIds.h"
+#include "upload/UploadText.h"
 
 namespace varnow {
 namespace {
@@ -263,6 +268,47 @@ TEST_F(InfoChainsTest, AValueDamagedOnTheLineIsNamedUnreadableNeverShown) {
         EXPECT_EQ(failure->args, std::vector<std::string>{c.unreadable});
         Settle();
     }
+}
+
+// A board is checked for a package's image without anything written: what it tells of the
+// image it holds, compared with the package's, whatever the case of its digits.
+TEST_F(InfoChainsTest, TheImageHashTellsWhetherTheBoardHoldsThePackagesImage) {
+    const std::string held = ImageHash(board.kofs());
+    struct Case {
+        const char* what;
+        std::function<void(sim::BoardFaults&)> fault;
+        std::optional<std::string> expected;
+        ImageHashOutcome outcome;
+        int status;
+    };
+    const Case cases[] = {
+        {"read alone", {}, std::nullopt, ImageHashOutcome::Read, kExitSuccess},
+        {"the package's image", {}, held, ImageHashOutcome::Matches, kExitSuccess},
+        {"told in upper case", [](sim::BoardFaults& f) { f.upperCaseHash = true; }, held,
+         ImageHashOutcome::Matches, kExitSuccess},
+        {"another image", [](sim::BoardFaults& f) { f.wrongHash = true; }, held,
+         ImageHashOutcome::Differs, kExitHashMismatch},
+        {"a firmware without the command", [](sim::BoardFaults& f) { f.noHashCommand = true; },
+         held, ImageHashOutcome::NotTold, kExitFirmwareTooOld},
+        {"a silent board", [](sim::BoardFaults& f) { f.silent = true; }, held,
+         ImageHashOutcome::TimedOut, kExitBoardSilent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.faults() = {};
+        if (c.fault) {
+            c.fault(board.faults());
+        }
+        const std::size_t from = written().size();
+        const ImageHashResult result = Run<ReadImageHashOperation>(c.expected)->result();
+        EXPECT_EQ(result.outcome.code, c.outcome);
+        EXPECT_EQ(Describe(result).status, c.status);
+        EXPECT_EQ(written().substr(from), "get id kofs hash\r") << "nothing else is asked";
+        EXPECT_EQ(board.kofs().empty(), false) << "nothing is written";
+    }
+    board.faults() = {};
+    session.Disconnect();
+    EXPECT_EQ(Run<ReadImageHashOperation>()->result().outcome.code, ImageHashOutcome::NoBoard);
 }
 
 }  // namespace

@@ -315,6 +315,9 @@ enum MessageId : int {
     kCliPlanExhausted = 625,
     kCliPlanRowsAtStart = 626,
     kCliFileRowsAtStart = 627,
+    kErrHeldImageDiffers = 628,
+    kErrImageHashNotTold = 629,
+    kCliNoImageInPackage = 630,
 };
 
 }  // namespace varnow
