@@ -175,7 +175,11 @@ BoardReport StationJob::Run() {
     const WriteResult& written = write->result();
     m_report.upload = OutcomeName(written.upload.code);
     AddWrittenFields(*write, m_report.written);
-    if (!stepDescribed("upload", Describe(written, m_report.port, m_setup.package), write.get())) {
+    // The write failed in its image or in its firmware, as its description says (and as a
+    // command-line write's record says).
+    const ResultDescription writeDescribed = Describe(written, m_report.port, m_setup.package);
+    const std::string writeStep = writeDescribed.step.empty() ? "upload" : writeDescribed.step;
+    if (!stepDescribed(writeStep.c_str(), writeDescribed, write.get())) {
         return ended();
     }
     if (m_report.upload == "unchanged" || m_report.upload == "dry-run") {

@@ -46,4 +46,13 @@ round() {
 
 for _ in 1 2 3 4; do round b1 b2; done
 for _ in 1 2 3; do round b1 b2 b3 b4; done
+# A board whose boot loader is never reached fails at its firmware, and says so: the step is
+# the one the write's outcome names, as a command-line write's record has it.
+start_sim b5 --baud 0 --mcu "$(mcu 05)" --ignore "reboot isp"
+status=0
+timeout 60 "$cli" --port "$VARNOW_SIM_PORTS/b5" station "$work/combined.qvk" --count 1 \
+    > "$work/b5.out" 2> "$work/b5.err" || status=$?
+[ "$status" -eq 1 ] || fail "a failed firmware exits with $status: $(cat "$work/b5.out")"
+grep -q "firmware timed-out  failed at firmware: " "$work/b5.out" ||
+    fail "a failed firmware is not told as the firmware step's: $(cat "$work/b5.out")"
 echo "station through the boot loader: 7 rounds passed"
