@@ -2,6 +2,8 @@
 // could not hold as given is refused with the reason, never cut or bent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EnvironmentImage.h"
 #include "settings/EnvironmentBlock.h"
 #include "settings/SettingsEditor.h"
@@ -75,6 +77,30 @@ TEST(SettingsEditorTest, RefusesWhatTheBoardCouldNotHoldAsGiven) {
             EXPECT_EQ(refusal->args, c.args);
         }
     }
+}
+
+// Every key is described once, in the editor's table: each one shown can be written or is
+// refused as shown only (never as unknown), and each one written is shown, a secret by whether
+// it is set.
+TEST(SettingsEditorTest, EveryKeyShownIsWritableOrShownOnlyAndEveryWritableKeyIsShown) {
+    const ShownSettings shown = SettingsEditor::Show(FactoryData());
+    const auto isShown = [&shown](const std::string& key) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&key](const ShownSetting& s) { return s.key == key; });
+    };
+    for (const ShownSetting& setting : shown) {
+        if (SettingsEditor::IsWritable(setting.key)) {
+            continue;
+        }
+        const auto refusal = SettingsEditor::CheckSyntax(setting.key, "x");
+        ASSERT_TRUE(refusal.has_value()) << setting.key;
+        EXPECT_NE(refusal->stringId, kCliUnknownSetting) << setting.key << " has no row";
+    }
+    for (const std::string& key : SettingsEditor::WritableKeys()) {
+        EXPECT_TRUE(isShown(SettingsEditor::IsSecret(key) ? key + "_set" : key)) << key;
+    }
+    EXPECT_TRUE(SettingsEditor::IsSecret("wlan.key") && SettingsEditor::IsSecret("wlan.password"));
+    EXPECT_FALSE(SettingsEditor::IsSecret("wlan.ssid") || SettingsEditor::IsSecret("nothing"));
 }
 
 TEST(SettingsEditorTest, AChangedSecretIsListedByNameWithoutItsValue) {

@@ -18,12 +18,6 @@ const std::vector<std::string> kTopologies{"adhoc", "infrastructure", "softap"};
 const std::vector<std::string> kDot1x{"off", "eap-tls", "eap-ttls", "peap"};
 const std::vector<std::string> kPhys{"none", "802.11", "802.11b", "802.11b/g"};
 
-const std::vector<std::string> kEditable{
-    "ipv4.mode",       "ipv4.address",       "ipv4.netmask", "ipv4.gateway",
-    "ipv4.dns",        "ipv4.dns_auto",      "wlan.enabled", "wlan.topology",
-    "wlan.channel",    "wlan.ssid",          "wlan.key",     "wlan.8021x",
-    "wlan.identity",   "wlan.password",      "wlan.phy",     "wlan.short_preamble",
-    "wlan.short_slot", "wlan.cts_protection"};
 // Shown only, with why.
 const std::vector<std::pair<std::string, int>> kShownOnly{
     {"product_name", kCliShownProductName},
@@ -38,27 +32,6 @@ const std::vector<std::pair<std::string, int>> kShownOnly{
     {"wlan.key_set", kCliShownSecretSet},
     {"wlan.password_set", kCliShownSecretSet},
     {"wlan.background_scan", kCliShownByProduct}};
-
-// The order in which the pages take the keys: what locks others comes first.
-int Stage(const std::string& key) {
-    if (key == "wlan.enabled" || key == "wlan.topology")
-        return 0;
-    if (key == "ipv4.mode")
-        return 1;
-    if (key == "ipv4.dns_auto")
-        return 2;
-    if (key.starts_with("ipv4."))
-        return 3;
-    if (key == "wlan.8021x")
-        return 4;
-    if (key == "wlan.identity" || key == "wlan.password")
-        return 5;
-    if (key == "wlan.phy")
-        return 6;
-    if (key == "wlan.short_preamble" || key == "wlan.short_slot" || key == "wlan.cts_protection")
-        return 7;
-    return 4;
-}
 
 std::optional<bool> OnOff(const std::string& value) {
     if (value == "on" || value == "yes" || value == "true" || value == "1")
@@ -143,9 +116,118 @@ bool IsSet(const std::array<std::uint8_t, N>& field) {
     return field[0] != 0;
 }
 
+// The forms of the values, each refusing with the text that names it.
+std::optional<SettingRefusal> ChoiceForm(const std::string& key, const std::string& value,
+                                         const std::vector<std::string>& choices) {
+    if (Choice(value, choices)) {
+        return std::nullopt;
+    }
+    return ValueError(kCliSettingChoice, key, value, Joined(choices));
+}
+
+std::optional<SettingRefusal> Form(bool sound, int text, const std::string& key,
+                                   const std::string& value) {
+    return sound ? std::nullopt : std::optional<SettingRefusal>(ValueError(text, key, value));
+}
+
+std::optional<SettingRefusal> OnOffForm(const std::string& key, const std::string& value) {
+    return Form(OnOff(value).has_value(), kCliSettingOnOff, key, value);
+}
+
+std::optional<SettingRefusal> Ipv4Form(const std::string& key, const std::string& value) {
+    const std::optional<Ipv4Address> address = Ipv4(value);
+    if (address && key == "ipv4.netmask" && !IsContiguousMask(*address)) {
+        return SettingRefusal{kMsgNetmaskGaps, {DottedQuad(*address)}};
+    }
+    if (address && key == "ipv4.address" && !IsHostAddress(*address)) {
+        return SettingRefusal{kMsgAddressUnusable, {DottedQuad(*address)}};
+    }
+    if (address && key == "ipv4.gateway" && !IsHostAddress(*address)) {
+        return SettingRefusal{kMsgGatewayUnusable, {DottedQuad(*address)}};
+    }
+    return Form(address.has_value(), kCliSettingIpv4, key, value);
+}
+
+// A text field's refusal: too many bytes as the board stores it, or a control character.
+std::optional<SettingRefusal> FieldRefusal(const std::string& value, std::size_t byteLimit,
+                                           int tooLong, int control) {
+    switch (CheckFieldText(value, byteLimit)) {
+        case FieldTextProblem::TooLong:
+            return SettingRefusal{tooLong, TooLongArgs(value, byteLimit)};
+        case FieldTextProblem::ControlCharacter:
+            return SettingRefusal{control, {}};
+        case FieldTextProblem::None:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SettingsEditor::SettingsEditor(EnvironmentData data) : m_pages(std::move(data)) {}
+
+// Every key the editor writes, one row each, in the order people read them: its stage (the
+// order in which the pages take the keys: what locks others comes first), the form its value
+// must have, the page that takes it, and whether it is a secret (never shown, never repeated).
+const std::vector<SettingsEditor::KeyRow>& SettingsEditor::Keys() {
+    using V = const std::string&;
+    static const std::vector<KeyRow> keys{
+        {"ipv4.mode", 1, [](V k, V v) { return ChoiceForm(k, v, kModes); },
+         &SettingsEditor::ApplyNetwork},
+        {"ipv4.address", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
+        {"ipv4.netmask", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
+        {"ipv4.gateway", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
+        {"ipv4.dns", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
+        {"ipv4.dns_auto", 2, OnOffForm, &SettingsEditor::ApplyNetwork},
+        {"wlan.enabled", 0, OnOffForm, &SettingsEditor::ApplyWlan},
+        {"wlan.topology", 0, [](V k, V v) { return ChoiceForm(k, v, kTopologies); },
+         &SettingsEditor::ApplyWlan},
+        {"wlan.channel", 4,
+         [](V k, V v) { return Form(Channel(v).has_value(), kCliSettingChannel, k, v); },
+         &SettingsEditor::ApplyWlan},
+        {"wlan.ssid", 4,
+         [](V, V v) {
+             return FieldRefusal(v, WlanPage::kSsidLimit, kMsgSsidTooLong, kMsgSsidControl);
+         },
+         &SettingsEditor::ApplyWlan},
+        {"wlan.key", 4,
+         [](V k, V v) {
+             if (auto refusal =
+                     FieldRefusal(v, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
+                 return refusal;
+             }
+             const std::size_t n = Utf8Characters(v);
+             return Form(n == 0 || n >= 5, kCliSettingKeyLength, k, v);
+         },
+         &SettingsEditor::ApplyWlan, true},
+        {"wlan.8021x", 4, [](V k, V v) { return ChoiceForm(k, v, kDot1x); },
+         &SettingsEditor::ApplyWlan},
+        // Their lengths are the block's: the pages check them against it.
+        {"wlan.identity", 5,
+         [](V, V v) { return FieldRefusal(v, v.size(), kMsgDot1xIdTooLong, kMsgDot1xIdControl); },
+         &SettingsEditor::ApplyCredentials},
+        {"wlan.password", 5,
+         [](V, V v) {
+             return FieldRefusal(v, v.size(), kMsgDot1xPasswordTooLong, kMsgDot1xPasswordControl);
+         },
+         &SettingsEditor::ApplyCredentials, true},
+        {"wlan.phy", 6, [](V k, V v) { return ChoiceForm(k, v, kPhys); },
+         &SettingsEditor::ApplyAdvanced},
+        {"wlan.short_preamble", 7, OnOffForm, &SettingsEditor::ApplyAdvanced},
+        {"wlan.short_slot", 7, OnOffForm, &SettingsEditor::ApplyAdvanced},
+        {"wlan.cts_protection", 7, OnOffForm, &SettingsEditor::ApplyAdvanced},
+    };
+    return keys;
+}
+
+const SettingsEditor::KeyRow* SettingsEditor::Row(const std::string& key) {
+    for (const KeyRow& row : Keys()) {
+        if (key == row.key) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 ShownSettings SettingsEditor::Show(const EnvironmentData& data) {
     const SettingsStore& store = data.store;
@@ -235,20 +317,6 @@ std::vector<SettingChange> SettingsEditor::Changes(const EnvironmentData& before
     return changes;
 }
 
-// A text field's refusal: too many bytes as the board stores it, or a control character.
-static std::optional<SettingRefusal> FieldRefusal(const std::string& value, std::size_t byteLimit,
-                                                  int tooLong, int control) {
-    switch (CheckFieldText(value, byteLimit)) {
-        case FieldTextProblem::TooLong:
-            return SettingRefusal{tooLong, TooLongArgs(value, byteLimit)};
-        case FieldTextProblem::ControlCharacter:
-            return SettingRefusal{control, {}};
-        case FieldTextProblem::None:
-            break;
-    }
-    return std::nullopt;
-}
-
 std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key,
                                                           const std::string& value) {
     for (const auto& [shown, why] : kShownOnly) {
@@ -258,73 +326,28 @@ std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key
                                              : SettingRefusal{why, {key}};
         }
     }
-    if (!IsWritable(key)) {
+    const KeyRow* row = Row(key);
+    if (row == nullptr) {
         return SettingRefusal{kCliUnknownSetting, {key}};
     }
-    const auto choice = [&](const std::vector<std::string>& choices) {
-        return Choice(value, choices) ? std::nullopt
-                                      : std::optional<SettingRefusal>(ValueError(
-                                            kCliSettingChoice, key, value, Joined(choices)));
-    };
-    const auto form = [&](bool sound, int text) {
-        return sound ? std::nullopt : std::optional<SettingRefusal>(ValueError(text, key, value));
-    };
-    if (key == "ipv4.mode") {
-        return choice(kModes);
-    }
-    if (key == "ipv4.dns_auto" || key == "wlan.enabled" || key == "wlan.short_preamble" ||
-        key == "wlan.short_slot" || key == "wlan.cts_protection") {
-        return form(OnOff(value).has_value(), kCliSettingOnOff);
-    }
-    if (key.starts_with("ipv4.")) {
-        const std::optional<Ipv4Address> address = Ipv4(value);
-        if (address && key == "ipv4.netmask" && !IsContiguousMask(*address)) {
-            return SettingRefusal{kMsgNetmaskGaps, {DottedQuad(*address)}};
-        }
-        if (address && key == "ipv4.address" && !IsHostAddress(*address)) {
-            return SettingRefusal{kMsgAddressUnusable, {DottedQuad(*address)}};
-        }
-        if (address && key == "ipv4.gateway" && !IsHostAddress(*address)) {
-            return SettingRefusal{kMsgGatewayUnusable, {DottedQuad(*address)}};
-        }
-        return form(address.has_value(), kCliSettingIpv4);
-    }
-    if (key == "wlan.topology") {
-        return choice(kTopologies);
-    }
-    if (key == "wlan.channel") {
-        return form(Channel(value).has_value(), kCliSettingChannel);
-    }
-    if (key == "wlan.8021x") {
-        return choice(kDot1x);
-    }
-    if (key == "wlan.phy") {
-        return choice(kPhys);
-    }
-    if (key == "wlan.ssid") {
-        return FieldRefusal(value, WlanPage::kSsidLimit, kMsgSsidTooLong, kMsgSsidControl);
-    }
-    if (key == "wlan.key") {
-        if (auto refusal =
-                FieldRefusal(value, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
-            return refusal;
-        }
-        const std::size_t n = Utf8Characters(value);
-        return form(n == 0 || n >= 5, kCliSettingKeyLength);
-    }
-    if (key == "wlan.identity") {
-        // Their lengths are the block's: the pages check them against it.
-        return FieldRefusal(value, value.size(), kMsgDot1xIdTooLong, kMsgDot1xIdControl);
-    }
-    if (key == "wlan.password") {
-        return FieldRefusal(value, value.size(), kMsgDot1xPasswordTooLong,
-                            kMsgDot1xPasswordControl);
-    }
-    return std::nullopt;
+    return row->check(key, value);
 }
 
 bool SettingsEditor::IsWritable(const std::string& key) {
-    return std::find(kEditable.begin(), kEditable.end(), key) != kEditable.end();
+    return Row(key) != nullptr;
+}
+
+std::vector<std::string> SettingsEditor::WritableKeys() {
+    std::vector<std::string> keys;
+    for (const KeyRow& row : Keys()) {
+        keys.emplace_back(row.key);
+    }
+    return keys;
+}
+
+bool SettingsEditor::IsSecret(const std::string& key) {
+    const KeyRow* row = Row(key);
+    return row != nullptr && row->secret;
 }
 
 std::optional<SettingRefusal> SettingsEditor::CheckPairs(const SettingPairs& pairs) {
@@ -346,8 +369,9 @@ std::optional<SettingRefusal> SettingsEditor::Apply(const SettingPairs& pairs) {
         return wrong;
     }
     SettingPairs ordered = pairs;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return Stage(a.first) < Stage(b.first); });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return Row(a.first)->stage < Row(b.first)->stage;
+    });
     for (const auto& [key, value] : ordered) {
         if (auto refused = ApplyOne(key, value)) {
             return refused;
@@ -364,20 +388,11 @@ std::optional<SettingRefusal> SettingsEditor::ApplyOne(const std::string& key,
     if (auto wrong = CheckSyntax(key, value)) {
         return wrong;
     }
-    if (key.starts_with("ipv4.")) {
-        return ApplyNetwork(key, value);
-    }
-    if (!m_pages.data().wlanPresent) {
+    const KeyRow& row = *Row(key);
+    if (row.apply != &SettingsEditor::ApplyNetwork && !m_pages.data().wlanPresent) {
         return SettingRefusal{kCliNoWirelessSettings, {key}};
     }
-    if (key == "wlan.identity" || key == "wlan.password") {
-        return ApplyCredentials(key, value);
-    }
-    if (key == "wlan.phy" || key == "wlan.short_preamble" || key == "wlan.short_slot" ||
-        key == "wlan.cts_protection") {
-        return ApplyAdvanced(key, value);
-    }
-    return ApplyWlan(key, value);
+    return (this->*row.apply)(key, value);
 }
 
 std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& key,

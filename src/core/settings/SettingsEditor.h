@@ -45,14 +45,14 @@ public:
     // are set.
     static ShownSettings Show(const EnvironmentData& data);
     // Whether a key's value is a secret (a Wi-Fi key, an 802.1X password): never shown.
-    static bool IsSecret(const std::string& key) {
-        return key == "wlan.key" || key == "wlan.password";
-    }
+    static bool IsSecret(const std::string& key);
     // What an edit changes, in the order of Show; secrets only by name.
     static std::vector<SettingChange> Changes(const EnvironmentData& before,
                                               const EnvironmentData& after);
     // Whether `settings set` and a settings plan may give the key (not one shown only).
     static bool IsWritable(const std::string& key);
+    // Those keys, in the order people read them.
+    static std::vector<std::string> WritableKeys();
     // A key and its value's form, checked before the board is touched.
     static std::optional<SettingRefusal> CheckSyntax(const std::string& key,
                                                      const std::string& value);
@@ -70,6 +70,18 @@ public:
     EnvironmentData& data() { return m_pages.data(); }
 
 private:
+    using Applier = std::optional<SettingRefusal> (SettingsEditor::*)(const std::string& key,
+                                                                      const std::string& value);
+    struct KeyRow {
+        const char* key;
+        int stage;
+        std::optional<SettingRefusal> (*check)(const std::string& key, const std::string& value);
+        Applier apply;
+        bool secret = false;
+    };
+    static const std::vector<KeyRow>& Keys();
+    static const KeyRow* Row(const std::string& key);
+
     std::optional<SettingRefusal> ApplyOne(const std::string& key, const std::string& value);
     std::optional<SettingRefusal> ApplyNetwork(const std::string& key, const std::string& value);
     std::optional<SettingRefusal> ApplyWlan(const std::string& key, const std::string& value);
