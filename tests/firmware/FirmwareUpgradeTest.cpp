@@ -91,6 +91,18 @@ TEST_F(FirmwareUpgradeTest, StartsWithTheTestBlockWhenTheBoardIsAlreadyInItsBoot
     EXPECT_EQ(board.testBlock(), firmware) << "a short file is its own test block";
 }
 
+// A board may restart into its boot loader before its answer to "reboot isp 100" reaches the
+// tool: a line that goes takes what it held unread with it. That loss is the restart itself,
+// and the boot loader is waited for as after the answer.
+TEST_F(FirmwareUpgradeTest, ABoardWhoseAnswerToTheRestartIsLostWithItsLineIsUpgraded) {
+    ConnectFresh();
+    board.faults().lateCommands["reboot isp"] = 200;  // its line goes 30 ms after the command
+    const Bytes firmware = samples::MakeFirmwareImage({.bytes = 3000});
+    const FirmwareResult result = Upgrade(firmware);
+    EXPECT_EQ(result.code, FirmwareOutcome::Upgraded);
+    EXPECT_EQ(board.firmware(), firmware);
+}
+
 TEST_F(FirmwareUpgradeTest, SendsNothingForAFirmwareFileWithABadCrc) {
     ConnectFresh();
     Bytes firmware = samples::MakeFirmwareImage({.bytes = 1000});

@@ -74,20 +74,41 @@ void IspTransfer::Prepare(Done done) {
     command.onReply = [this](const ReplyLine& line) {
         return line.framed ? OnRebootFramed(line) : OnRebootUnframed(line);
     };
+    // The board may restart before its answer reaches the tool, and a line that goes takes
+    // what it held unread with it: a port lost while the answer is awaited is that restart.
+    command.onPortLost = [this] { OnRebootLineLost(); };
     Send(std::move(command));
 }
 
 Reply IspTransfer::OnRebootFramed(const ReplyLine& line) {
     if (line.StartsWith("4")) {
-        // The board restarts into its boot loader; its port goes away and comes back.
-        m_bootLoaderReached = true;
-        m_link.session().restarting = true;
-        m_watch.Begin(m_link.platform(), m_portName);
-        m_link.boardsAway().Leave(this);
-        m_link.Disconnect();
-        WaitForPort(0);
+        BeginBootLoaderWait();
     }
     return Reply::Pending;
+}
+
+// The board restarts into its boot loader; its port goes away and comes back.
+void IspTransfer::BeginBootLoaderWait() {
+    m_bootLoaderReached = true;
+    m_link.session().restarting = true;
+    m_watch.Begin(m_link.platform(), m_portName);
+    m_link.boardsAway().Leave(this);
+    m_link.Disconnect();
+    WaitForPort(0);
+}
+
+void IspTransfer::OnRebootLineLost() {
+    m_link.session().reconnectPending = false;  // the restart is followed here
+    BeginBootLoaderWait();
+    // Nothing is written again: the boot loader's answer to the probes is awaited under the
+    // same guard as after the board's answer.
+    Command awaited = Guarded({}, kGuard);
+    awaited.lines = Lines::Both;
+    awaited.onReply = [this](const ReplyLine& line) {
+        return line.framed ? Reply::Pending : OnRebootUnframed(line);
+    };
+    awaited.onTimeout = [this] { OnTimedOut("reboot isp 100"); };
+    Send(std::move(awaited));
 }
 
 void IspTransfer::WaitForPort(int step) {

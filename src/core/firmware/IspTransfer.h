@@ -59,6 +59,9 @@ public:
 private:
     Command Guarded(std::string text, ReplyTimeout timeout);
     Reply OnRebootFramed(const ReplyLine& line);
+    void BeginBootLoaderWait();
+    // The port went while the answer to "reboot isp 100" was awaited: the restart.
+    void OnRebootLineLost();
     Reply OnRebootUnframed(const ReplyLine& line);
     void WaitForPort(int step);
     void ReopenForBootLoader();
