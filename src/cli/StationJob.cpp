@@ -178,8 +178,7 @@ BoardReport StationJob::Run() {
     // The write failed in its image or in its firmware, as its description says (and as a
     // command-line write's record says).
     const ResultDescription writeDescribed = Describe(written, m_report.port, m_setup.package);
-    const std::string writeStep = writeDescribed.step.empty() ? "upload" : writeDescribed.step;
-    if (!stepDescribed(writeStep.c_str(), writeDescribed, write.get())) {
+    if (!stepDescribed(writeDescribed.step.c_str(), writeDescribed, write.get())) {
         return ended();
     }
     if (m_report.upload == "unchanged" || m_report.upload == "dry-run") {

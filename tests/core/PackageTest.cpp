@@ -7,10 +7,10 @@
 #include "app/PackageProblem.h"
 #include "crypto/Crc16.h"
 #include "package/CheckedPackage.h"
+#include "package/ImageHash.h"
 #include "package/PackageChecks.h"
 #include "support/TempFolder.h"
 #include "ui/MessageIds.h"
-#include "upload/UploadText.h"
 
 namespace varnow {
 namespace {

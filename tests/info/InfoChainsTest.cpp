@@ -11,10 +11,10 @@
 #include "info/ProductInfoRead.h"
 #include "ops/ImageHashOperation.h"
 #include "ops/InfoOperations.h"
+#include "package/ImageHash.h"
 #include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "ui/MessageIds.h"
-#include "upload/UploadText.h"
 
 namespace varnow {
 namespace {

@@ -1,10 +1,10 @@
 #include "package/CheckedPackage.h"
 
+#include "package/ImageHash.h"
 #include "package/PackageChecks.h"
 #include "package/PackageFile.h"
 #include "package/PackageMessages.h"
 #include "package/RecordNames.h"
-#include "upload/UploadText.h"
 
 namespace varnow {
 

@@ -1,16 +1,9 @@
 #include "upload/UploadText.h"
 
 #include "base64/Base64Encoder.h"
-#include "crypto/Sha1.h"
 #include "link/ChannelBuffers.h"
 
 namespace varnow {
-
-std::string ImageHash(ByteView image) {
-    constexpr std::size_t kHashedFrom = 16;
-    return ToLowerHex(
-        Sha1::Of(image.size() > kHashedFrom ? image.subspan(kHashedFrom) : ByteView{}));
-}
 
 bool UploadTextFits(std::size_t imageBytes) {
     return Base64EncodedLength(imageBytes) + 1 <= kBulkBufferSize;
