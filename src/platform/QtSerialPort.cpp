@@ -110,6 +110,20 @@ bool LineHungUp([[maybe_unused]] QSerialPort& port) {
 #endif
 }
 
+// Whether an error Qt reports means the line is gone. Qt names a line that is only full for
+// the moment (EAGAIN: the board is not reading yet) a resource error too, so on Unix the line
+// itself is asked.
+bool LineLost([[maybe_unused]] QSerialPort& port, QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::NoError) {
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    return LineHungUp(port);
+#else
+    return error == QSerialPort::ResourceError;
+#endif
+}
+
 // A pseudo-terminal (a simulated board, socat) is a terminal without modem lines.
 bool HasModemLines([[maybe_unused]] QSerialPort& port) {
 #ifdef Q_OS_UNIX
@@ -131,12 +145,11 @@ QtSerialPort::QtSerialPort() {
     });
     // A device that goes while it is held (a USB board pulled, a pseudo-terminal's other end
     // closed) or a line that hangs up fails the port for good: it is closed and the loss told
-    // at once. Qt names some of these a read error only; the line itself is asked then, and
-    // every few moments besides, since a hang-up may come with no event at all.
+    // at once. The line itself is asked on every error, and every few moments besides, since
+    // a hang-up may come with no event at all.
     QObject::connect(&m_port, &QSerialPort::errorOccurred, this,
                      [this](QSerialPort::SerialPortError error) {
-                         if (error == QSerialPort::ResourceError ||
-                             (error != QSerialPort::NoError && LineHungUp(m_port))) {
+                         if (LineLost(m_port, error)) {
                              Lose();
                          }
                      });
@@ -229,7 +242,10 @@ std::size_t QtSerialPort::Read(std::span<std::uint8_t> buffer) {
 }
 
 std::size_t QtSerialPort::Write(ByteView bytes) {
-    if (!m_port.isOpen()) {
+    // Nothing is taken while what was taken before still waits for the line: a block is
+    // taken whole or not at all, so that a caller that sends it again never doubles a byte,
+    // and nothing taken is ever thrown away.
+    if (!Drained()) {
         return 0;
     }
     const qint64 accepted = m_port.write(reinterpret_cast<const char*>(bytes.data()),
@@ -238,17 +254,18 @@ std::size_t QtSerialPort::Write(ByteView bytes) {
         return 0;
     }
     m_port.flush();  // writes at once what the driver takes without waiting
-    QDeadlineTimer deadline(kWriteWaitMs);
-    while (m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
+    Drained();       // what the line does not take yet stays queued, in order
+    return m_port.isOpen() ? static_cast<std::size_t>(accepted) : 0;
+}
+
+bool QtSerialPort::Drained() {
+    const QDeadlineTimer deadline(kWriteWaitMs);
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
         if (!m_port.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
             break;
         }
     }
-    if (m_port.bytesToWrite() > 0) {
-        m_port.clear(QSerialPort::Output);  // the write did not complete in time: cancel it
-        return 0;
-    }
-    return static_cast<std::size_t>(accepted);
+    return m_port.isOpen() && m_port.bytesToWrite() == 0;
 }
 
 void QtSerialPort::Close() {

@@ -10,8 +10,8 @@
 namespace varnow::platform {
 
 // The board's serial port over QSerialPort: exclusive open, 115200 8N1 without flow control,
-// DTR and RTS asserted, reads that never block and writes that wait at most a second. Arrivals
-// are reported through the notifier, which the platform queues.
+// DTR and RTS asserted, reads that never block and writes that wait at most about a second
+// each. Arrivals are reported through the notifier, which the platform queues.
 class QtSerialPort : public QObject, public SerialPort {
 public:
     QtSerialPort();
@@ -38,6 +38,8 @@ public:
 private:
     // The open line failed for good: closed, and told.
     void Lose();
+    // Waits at most a second for what was handed to the line to leave; whether it has.
+    bool Drained();
 
     QSerialPort m_port;
     QTimer m_lineCheck;

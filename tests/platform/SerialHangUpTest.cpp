@@ -1,6 +1,5 @@
 // A board's line that hangs up is seen at once, whether or not a device event tells it.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,38 +7,11 @@
 #include <atomic>
 
 #include "QtSerialPort.h"
+#include "platform/PseudoTerminal.h"
 #include "platform/QtEventsForTests.h"
 
 namespace varnow::platform {
 namespace {
-
-// A pseudo-terminal whose other end the test holds, as a USB board's driver would.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        char name[128] = {};
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
-            m_name = name;
-        }
-    }
-    ~PseudoTerminal() {
-        ::close(m_slave);
-        CloseMaster();
-    }
-    const std::string& name() const { return m_name; }
-    int slave() const { return m_slave; }
-    void CloseMaster() {
-        if (m_master >= 0) {
-            ::close(m_master);
-            m_master = -1;
-        }
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_name;
-};
 
 TEST(SerialHangUpTest, ALineThatHangsUpIsALostPortAtOnce) {
     App();

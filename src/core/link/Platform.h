@@ -49,7 +49,9 @@ public:
     virtual int SetupHandshaking() = 0;  // no flow control; DTR and RTS asserted
     // Up to buffer.size() bytes that have arrived; 0 when none (or the port is closed).
     virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
-    // Writes, waiting at most 1000 ms; returns the number of bytes written (0 on failure).
+    // Takes all of the bytes or none, waiting at most about a second for the line to take
+    // what was written before; returns bytes.size(), or 0 when nothing was taken (a closed
+    // port, or a line still full). Bytes taken are sent in order, once.
     virtual std::size_t Write(ByteView bytes) = 0;
     // Writes a command's text: whatever records the exchange learns what of it is secret.
     virtual std::size_t WriteCommand(ByteView bytes, Secrecy) { return Write(bytes); }
