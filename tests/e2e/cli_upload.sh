@@ -2,11 +2,13 @@
 # varnow-cli writes each kind of sample package into a board served by varno-sim over a real
 # pseudo-terminal: the stored image and firmware equal the package's byte for byte, the
 # combined package goes through the boot loader and both restarts (the port vanishing and
-# coming back), and refusals end with their own exit statuses.
+# coming back), a board that stops reading for a while mid-image is written all the same, and
+# refusals end with their own exit statuses.
 set -euo pipefail
 cli=$1
 sim=$2
 samples=$3
+mkpkg=$4
 
 source "$(dirname "$0")/lib.sh"
 
@@ -43,6 +45,16 @@ tail -c +4097 "$samples/combined.qvk" | cmp -s - "$work/firmware3" || fail "kind
 
 "$cli" --port "$port" identify > /dev/null || fail "the board does not answer after both restarts"
 
+# A board busy for three seconds mid-image (its line full meanwhile) is no vanished port, and
+# it stores exactly the image: nothing dropped, nothing sent twice.
+"$mkpkg" kofs "$work/large.qvk" --size-kib 256 --name "large image" > /dev/null
+start_sim busy --baud 0 --pause-reading-after 100000=3000
+"$cli" --port "$VARNOW_SIM_PORTS/busy" upload "$work/large.qvk" > "$work/out6" 2>&1 ||
+    fail "an upload to a board that paused exited with $?: $(cat "$work/out6")"
+grep -qx "upload: verified" "$work/out6" || fail "paused board: $(cat "$work/out6")"
+save busy kofs "$work/kofs6"
+cmp -s "$work/kofs6" "$work/large.qvk" || fail "the image stored after a pause differs"
+
 start_sim other --baud 0 --product-id 2
 status=0
 "$cli" --port "$VARNOW_SIM_PORTS/other" upload "$samples/image.qvk" > /dev/null 2>&1 || status=$?
@@ -71,4 +83,4 @@ for _ in $(seq 600); do [ -L "$work/elsewhere/outside" ] && break; sleep 0.05; d
     fail "firmware on a path outside the folder exited with $?: $(cat "$work/out5")"
 grep -qx "firmware: upgraded" "$work/out5" || fail "outside the folder: $(cat "$work/out5")"
 
-echo "cli upload: 8 passed, 0 failed"
+echo "cli upload: 9 passed, 0 failed"

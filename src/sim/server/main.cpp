@@ -44,6 +44,8 @@ faults:    --silent  --drop N  --garble N  --ignore COMMAND (repeatable)  --late
            --no-certificates  --certificates-refused  --certificates-silent
            --mac TEXT  --conflicts N  --refuse-query Q  --silent-query Q (Q as "net0 ipaddr6 1")
            --endless-tables
+           --pause-reading-after N=MS (once N bytes have come from the tool, reads nothing
+           for MS: a board busy with its flash, or on a loaded machine; once)
 )";
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -55,6 +57,8 @@ void OnSignal(int) {
 struct Options {
     bool detach = false;
     unsigned long baud = 115200;
+    std::uint64_t pauseAfterBytes = 0;  // 0: reading never pauses
+    std::uint64_t pauseMs = 0;
     std::string name = "board0";
     std::vector<std::string> returnNames;
     std::optional<std::filesystem::path> folder =
@@ -157,6 +161,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 throw std::invalid_argument("--late takes COMMAND=MS");
             options.faults.lateCommands[spec.substr(0, equals)] =
                 std::stoul(spec.substr(equals + 1));
+        } else if (option == "--pause-reading-after") {
+            const std::string spec = value();
+            const auto equals = spec.find('=');
+            if (equals == std::string::npos)
+                throw std::invalid_argument("--pause-reading-after takes N=MS");
+            options.pauseAfterBytes = std::stoull(spec.substr(0, equals));
+            options.pauseMs = std::stoull(spec.substr(equals + 1));
         } else if (option == "--help" || option == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -281,6 +292,8 @@ int main(int argc, char** argv) {
     }
     bool clientConnected = false;
     bool receiving = false;  // bytes came in the last round: somebody holds the port
+    std::uint64_t bytesIn = 0;
+    std::uint64_t readingFrom = 0;  // a pause in reading lasts until then
     while (!g_stop) {
         const int wait = scheduler.RunDue();
         // While nobody holds the port the master only reports a hang-up: watch it less often.
@@ -294,8 +307,12 @@ int main(int argc, char** argv) {
             board.HostClosedPort();
         }
         clientConnected = !idle;
-        pollfd fds[2] = {{idle ? -1 : link.masterFd(), POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
-        const int limit = idle ? 10 : 100;
+        const std::uint64_t pauseLeft = readingFrom - std::min(readingFrom, scheduler.NowMs());
+        pollfd fds[2] = {{idle || pauseLeft > 0 ? -1 : link.masterFd(), POLLIN, 0},
+                         {stdinOpen ? 0 : -1, POLLIN, 0}};
+        const int limit = pauseLeft > 0 ? static_cast<int>(std::min<std::uint64_t>(pauseLeft, 100))
+                          : idle        ? 10
+                                        : 100;
         const int ready = poll(fds, 2, wait < 0 ? limit : std::min(wait, limit));
         receiving = false;
         if (ready <= 0) {
@@ -317,6 +334,11 @@ int main(int argc, char** argv) {
             const std::size_t count = link.Read(incoming.data(), take);
             receiving = count > 0;
             allowance -= static_cast<double>(count);
+            bytesIn += count;
+            if (options.pauseAfterBytes != 0 && bytesIn >= options.pauseAfterBytes) {
+                options.pauseAfterBytes = 0;
+                readingFrom = scheduler.NowMs() + options.pauseMs;
+            }
             board.Receive(ByteView(reinterpret_cast<const std::uint8_t*>(incoming.data()), count));
         }
         if (fds[1].revents & (POLLIN | POLLHUP)) {
