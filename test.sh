@@ -2,7 +2,9 @@
 # Installs what is missing, then builds and runs every test three times over:
 # a plain build, a build under AddressSanitizer + UndefinedBehaviorSanitizer, and the
 # libFuzzer targets (clang, sanitized) for a bounded number of inputs each; then builds the
-# Debian package the way the README's install section does and checks what it holds.
+# Debian package the way the README's install section does and checks what it holds; then
+# builds the core and every test that needs neither Qt nor a pseudo-terminal for Windows
+# (MinGW-w64) and runs them under Wine, and compiles the rest of the Windows-only code.
 # Every suite runs even when one before it failed (to build or in a test); the summary names
 # each, and the exit status is non-zero when any failed.
 set -uo pipefail
@@ -51,6 +53,30 @@ if scripts/package.sh && tests/e2e/package_check.sh build-release; then
     passed=$((passed + 1))
 else
     summaries+=("package: failed")
+    failed=$((failed + 1))
+fi
+
+echo "== windows"
+if deps=$(scripts/windows-deps.sh); then
+    # Wine's own folder, made before the build: listing the tests already runs them there.
+    mkdir -p build-windows
+    WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+        wine wineboot --init > /dev/null 2>&1
+    VARNOW_WINDOWS_DEPS=$deps WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=" \
+        run_suite "windows" build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOW_APPS=OFF -DGTest_DIR="$deps/lib/cmake/GTest" \
+        -DOPENSSL_USE_STATIC_LIBS=TRUE -DOPENSSL_INCLUDE_DIR="$deps/include" \
+        -DOPENSSL_CRYPTO_LIBRARY="$deps/lib/libcrypto.a" -DOPENSSL_SSL_LIBRARY="$deps/lib/libssl.a"
+else
+    summaries+=("windows: GoogleTest or OpenSSL for Windows could not be built")
+    failed=$((failed + 1))
+fi
+if scripts/windows-syntax.sh; then
+    summaries+=("windows-only code: compiled")
+    passed=$((passed + 1))
+else
+    summaries+=("windows-only code: failed to compile")
     failed=$((failed + 1))
 fi
 

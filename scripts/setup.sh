@@ -15,6 +15,8 @@ PACKAGES=(
     libqt6sql6-sqlite libqt6sql6-psql    # the production records: SQLite and PostgreSQL drivers
     postgresql                           # tests start a server of their own (initdb, pg_ctl)
     fonts-nanum fonts-liberation         # Korean texts must render; Arial metrics
+    g++-mingw-w64-x86-64-posix           # the core and its tests built for Windows
+    wine wine64                          # ... and run there
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "BoardLines.h"
 #include "DeviceWatch.h"
 #include "TraceFile.h"
+#include "files/Utf8Path.h"
 #include "link/TracingLine.h"
 
 namespace varnow::cli {
@@ -18,7 +19,7 @@ BoardConnection::BoardConnection(const CliOptions& options, CliOutput& output,
     // The exchange is always traced in memory; to a file as well with --trace.
     m_trace.Add(m_ring);
     if (!options.traceFile.empty()) {
-        m_traceFile.open(options.traceFile, std::ios::out | std::ios::app);
+        m_traceFile.open(PathFromUtf8(options.traceFile), std::ios::out | std::ios::app);
         m_trace.Add(m_fileSink);
     }
     m_devices = options.devices;

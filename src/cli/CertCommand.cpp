@@ -10,6 +10,7 @@
 #include "certs/CertificateReport.h"
 #include "certs/CountryTable.h"
 #include "common/Cleanse.h"
+#include "files/Utf8Path.h"
 #include "session/ResultDescription.h"
 
 namespace varnow::cli {
@@ -124,7 +125,7 @@ std::optional<int> CertImportCommand::Prepare(CommandContext& context) {
     }
     // The files are read and the certificate confirmed before the board is touched.
     CliImportAnswers answers(context, {std::move(password.secret), m_keyFile, m_yes}, m_file);
-    ImportResult imported = ImportCertificateFile(m_file, answers);
+    ImportResult imported = ImportCertificateFile(PathFromUtf8(m_file), answers);
     if (answers.interrupted()) {
         return FinishInterrupted(context, kCliInterrupted, fields);
     }
@@ -142,7 +143,7 @@ std::optional<int> CertImportCommand::Prepare(CommandContext& context) {
         case ImportOutcome::FileUnreadable:
             return Finish(
                 context, kExitFileRefused, "unreadable", fields,
-                OutcomeText{kMsgFileUnreadable, {imported.file.string(), imported.reason}});
+                OutcomeText{kMsgFileUnreadable, {Utf8Of(imported.file), imported.reason}});
         default:
             return Finish(context, kExitFileRefused, "refused", fields,
                           OutcomeText{ImportMessageId(imported.outcome), {imported.reason}});
@@ -183,7 +184,7 @@ int CertShowCommand::OnBoard(CommandContext& context, BoardAccess& board,
     fields.insert(fields.end(), summary.begin(), summary.end());
     if (m_derFile) {
         const FileWritten written =
-            board.platform().Files().WriteNewAt(*m_derFile, certificate.Der());
+            board.platform().Files().WriteNewAt(PathFromUtf8(*m_derFile), certificate.Der());
         if (!written.ok()) {
             return Finish(context, kExitFailure, "unwritable", fields,
                           OutcomeText{kCliFileUnwritable, {*m_derFile, written.problem}});

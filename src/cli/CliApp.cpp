@@ -10,6 +10,7 @@
 #include "Report.h"
 #include "Secrets.h"
 #include "Subcommand.h"
+#include "files/Utf8Path.h"
 #include "ui/MessageIds.h"
 
 namespace varnow::cli {
@@ -147,7 +148,8 @@ std::optional<std::string> TraceUnwritable(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
-    if (const std::string problem = platform::PreparePrivateFile(path, true); !problem.empty()) {
+    if (const std::string problem = platform::PreparePrivateFile(PathFromUtf8(path), true);
+        !problem.empty()) {
         return problem;
     }
     return std::nullopt;

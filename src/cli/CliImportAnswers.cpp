@@ -6,6 +6,7 @@
 #include "TerminalSecret.h"
 #include "certs/CertificateReport.h"
 #include "common/Cleanse.h"
+#include "files/Utf8Path.h"
 #include "ui/MessageIds.h"
 
 namespace varnow::cli {
@@ -66,7 +67,7 @@ std::optional<std::filesystem::path> CliImportAnswers::ChooseKeyFile() {
         m_keyMissing = true;
         return std::nullopt;
     }
-    return std::filesystem::path(*m_given.keyFile);
+    return PathFromUtf8(*m_given.keyFile);
 }
 
 }  // namespace varnow::cli

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "UploadCommand.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::cli {
 
@@ -13,7 +14,7 @@ void FirmwareCommand::Define(CLI::App& command) {
 }
 
 std::optional<int> FirmwareCommand::Prepare(CommandContext& context) {
-    m_checked = CheckedPackage::Read(m_package);
+    m_checked = CheckedPackage::Read(PathFromUtf8(m_package));
     return RefusePackage(context, *m_checked, true);
 }
 

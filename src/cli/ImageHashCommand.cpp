@@ -4,6 +4,7 @@
 
 #include "ResultFields.h"
 #include "UploadCommand.h"
+#include "files/Utf8Path.h"
 #include "ops/ImageHashOperation.h"
 
 namespace varnow::cli {
@@ -16,7 +17,7 @@ std::optional<int> ImageHashCommand::Prepare(CommandContext& context) {
     if (!m_package) {
         return std::nullopt;
     }
-    m_checked = CheckedPackage::Read(*m_package);
+    m_checked = CheckedPackage::Read(PathFromUtf8(*m_package));
     if (const auto refused = RefusePackage(context, *m_checked, false)) {
         return refused;
     }

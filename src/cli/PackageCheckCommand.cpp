@@ -6,6 +6,7 @@
 #include "ResultFields.h"
 
 #include "app/PackageProblem.h"
+#include "files/Utf8Path.h"
 #include "package/RecordNames.h"
 #include "upload/UploadText.h"
 
@@ -51,16 +52,16 @@ OutcomeText PackageRefusal(CommandContext& context, const CheckedPackage& packag
     const std::optional<OutcomeText> problem =
         package.bytes().empty() ? std::nullopt : DescribePackageProblem(package.bytes());
     if (!problem) {
-        return OutcomeText{kErrPackageRefused, {package.path().string()}};
+        return OutcomeText{kErrPackageRefused, {Utf8Of(package.path())}};
     }
     return OutcomeText{kCliPackageRefusedBecause,
-                       {package.path().string(), context.Text(problem->stringId, problem->args)}};
+                       {Utf8Of(package.path()), context.Text(problem->stringId, problem->args)}};
 }
 
 PackageCheck CheckPackage(const CheckedPackage& package, Messenger& messenger) {
     PackageCheck check;
     check.kind = package.kind();
-    check.fields = {{"package", QString::fromStdString(package.path().string())},
+    check.fields = {{"package", QString::fromStdString(Utf8Of(package.path()))},
                     {"kind", KindName(check.kind)}};
     if (const char* refused = package.kindError()) {
         messenger.ShowText(refused, MessageStyle::Warning);
@@ -89,9 +90,9 @@ void PackageCheckCommand::Define(CLI::App& command) {
 }
 
 int PackageCheckCommand::Execute(CommandContext& context) {
-    const PackageRef package = CheckedPackage::Read(m_package);
+    const PackageRef package = CheckedPackage::Read(PathFromUtf8(m_package));
     if (const auto reason = package->kind() == PackageKind::Unreadable
-                                ? PackageUnreadable(m_package)
+                                ? PackageUnreadable(PathFromUtf8(m_package))
                                 : std::nullopt) {
         return Finish(context, kExitPackageRefused, "unreadable", {{"package", Json(m_package)}},
                       OutcomeText{kCliPackageUnreadable, {m_package, *reason}});

@@ -11,6 +11,7 @@
 #include "Report.h"
 #include "common/McuId.h"
 #include "files/FileStore.h"
+#include "files/Utf8Path.h"
 #include "records/RecordCsv.h"
 
 namespace varnow::cli {
@@ -183,8 +184,9 @@ int RecordsExportCommand::Execute(CommandContext& context) {
     }
     const std::string csv = RecordsAsCsv(*records);
     platform::PrivateFileStore files;
-    const FileWritten written = files.WriteNewAt(
-        m_file, ByteView(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
+    const FileWritten written =
+        files.WriteNewAt(PathFromUtf8(m_file),
+                         ByteView(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
     if (!written.ok()) {
         return Finish(context, kExitFailure, "unwritable", {},
                       OutcomeText{kCliFileUnwritable, {m_file, written.problem}});
@@ -200,19 +202,19 @@ void RecordsSyncCommand::Define(CLI::App& command) {
 
 int RecordsSyncCommand::Execute(CommandContext& context) {
     int status = kExitSuccess;
-    const auto keeper = OpenRecords(context, status, m_spool.value_or(std::string()));
+    const auto keeper = OpenRecords(context, status, PathFromUtf8(m_spool.value_or(std::string())));
     if (!keeper) {
         return status;
     }
     const platform::RecordSpool::Sent sent = keeper->SendSpool();
     if (sent.unusable) {
         return Finish(
-            context, kExitUsage, "refused", {{"spool", Json(keeper->spool().file().string())}},
-            OutcomeText{kMsgFileUnreadable, {keeper->spool().file().string(), sent.problem}});
+            context, kExitUsage, "refused", {{"spool", Json(Utf8Of(keeper->spool().file()))}},
+            OutcomeText{kMsgFileUnreadable, {Utf8Of(keeper->spool().file()), sent.problem}});
     }
     const CliOutput::Fields fields{{"sent", sent.sent},
                                    {"left", sent.left + sent.damaged + sent.elsewhere},
-                                   {"spool", Json(keeper->spool().file().string())}};
+                                   {"spool", Json(Utf8Of(keeper->spool().file()))}};
     if (sent.elsewhere > 0) {
         // Records are never sent to a database they were not meant for.
         return Finish(context, kExitRecordsUnavailable, "other-database", fields,
@@ -225,10 +227,10 @@ int RecordsSyncCommand::Execute(CommandContext& context) {
             context, kExitRecordsUnavailable, "records-unavailable", fields,
             OutcomeText{kCliSpoolSent,
                         {std::to_string(sent.sent), std::to_string(sent.left + sent.damaged),
-                         keeper->spool().file().string()}});
+                         Utf8Of(keeper->spool().file())}});
     }
     context.output.Note(context.Text(
-        kCliSpoolSent, {std::to_string(sent.sent), "0", keeper->spool().file().string()}));
+        kCliSpoolSent, {std::to_string(sent.sent), "0", Utf8Of(keeper->spool().file())}));
     return Finish(context, kExitSuccess, "sent", fields, std::nullopt);
 }
 

@@ -4,6 +4,7 @@
 
 #include "RecordsAccess.h"
 #include "Report.h"
+#include "files/Utf8Path.h"
 #include "station/SettingsPlan.h"
 
 namespace varnow::cli {
@@ -16,7 +17,7 @@ void RecordsPlanLoadCommand::Define(CLI::App& command) {
 int RecordsPlanLoadCommand::Execute(CommandContext& context) {
     std::string problem;
     const std::optional<SettingsPlan> plan =
-        SettingsPlan::Load(m_file, problem, true, context.RefusalText());
+        SettingsPlan::Load(PathFromUtf8(m_file), problem, true, context.RefusalText());
     if (!plan) {
         return Finish(context, kExitUsage, "refused", {{"file", Json(m_file)}},
                       OutcomeText{kCliPlanRefused, {m_file, problem}});

@@ -6,6 +6,7 @@
 
 #include "BoardAccess.h"
 #include "app/WriteRecords.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::cli {
 
@@ -18,7 +19,7 @@ int Finish(CommandContext& context, ExitStatus status, const std::string& outcom
                      : "the command failed (" + outcome + ")";
         // What went over the line is kept for whoever looks into the failure.
         if (operation != nullptr && !operation->report().trace.empty()) {
-            const std::string trace = operation->report().trace.string();
+            const std::string trace = Utf8Of(operation->report().trace);
             fields.push_back({"trace", Json(trace)});
             text += " " + context.Text(kCliTraceSaved, {trace});
         }
@@ -69,7 +70,12 @@ std::optional<std::string> PackageUnreadable(const std::filesystem::path& path) 
     if (!error && type != std::filesystem::file_type::regular) {
         return "not a regular file";
     }
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+#ifdef _WIN32
+    std::FILE* file =
+        ::_wfopen(path.c_str(), L"rb");  // the path as typed, not in the ANSI code page
+#else
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+#endif
     if (file == nullptr) {
         return std::strerror(errno);
     }

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EnvironmentText.h"
 #include "FileOrPipe.h"
 #include "common/Cleanse.h"
+#include "files/Utf8Path.h"
 #include "settings/PasswordChange.h"
 #include "ui/MessageIds.h"
 
@@ -15,7 +17,7 @@ namespace {
 constexpr std::size_t kLongestSecretFile = 4096;
 
 SecretRead FromFile(const std::string& path) {
-    UserFile file = platform::ReadFileOrPipe(path, kLongestSecretFile);
+    UserFile file = platform::ReadFileOrPipe(PathFromUtf8(path), kLongestSecretFile);
     if (!file.ok()) {
         return {std::nullopt, OutcomeText{kMsgFileUnreadable, {path, file.problem}}};
     }
@@ -39,11 +41,11 @@ SecretRead FromFile(const std::string& path) {
 
 SecretRead ReadSecret(const SecretSource& source, const std::optional<std::string>& environment) {
     if (source.variable) {
-        const char* value = std::getenv(source.variable->c_str());
-        if (value == nullptr || *value == '\0') {
+        std::optional<std::string> value = platform::EnvironmentText(*source.variable);
+        if (!value) {
             return {std::nullopt, OutcomeText{kCliVariableNotSet, {*source.variable}}};
         }
-        return {std::string(value), std::nullopt};
+        return {std::move(value), std::nullopt};
     }
     if (source.file) {
         return FromFile(*source.file);

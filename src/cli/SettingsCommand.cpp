@@ -7,6 +7,7 @@
 #include "ResultFields.h"
 #include "SettingWords.h"
 #include "files/RegularFile.h"
+#include "files/Utf8Path.h"
 #include "session/ResultDescription.h"
 #include "settings/EnvironmentBlock.h"
 
@@ -43,8 +44,8 @@ void ReportSettingsWrite(CommandContext& context, const SettingsResult& result,
     }
     fields.push_back({"changed", changed});
     if (!result.backup.empty() && result.backupProblem.empty()) {
-        fields.push_back({"backup", Json(result.backup.string())});
-        context.output.Note(context.Text(kCliBackupSaved, {result.backup.string()}));
+        fields.push_back({"backup", Json(Utf8Of(result.backup))});
+        context.output.Note(context.Text(kCliBackupSaved, {Utf8Of(result.backup)}));
     }
     switch (result.outcome.code) {
         case SettingsOutcome::Unchanged:
@@ -152,7 +153,8 @@ int SettingsBackupCommand::OnBoard(CommandContext& context, BoardAccess& board,
     const SettingsBackup backup{session.mcuId, board.portName(),
                                 Iso8601(std::chrono::system_clock::now(), true),
                                 result.data.blockCopy};
-    const FileWritten saved = board.platform().Files().WriteNewAt(m_file, backup.Serialize());
+    const FileWritten saved =
+        board.platform().Files().WriteNewAt(PathFromUtf8(m_file), backup.Serialize());
     if (!saved.ok()) {
         return Finish(context, kExitFailure, "not-saved", fields,
                       OutcomeText{kCliFileUnwritable, {m_file, saved.problem}});
@@ -173,7 +175,7 @@ std::optional<int> SettingsRestoreCommand::Prepare(CommandContext& context) {
     const CliOutput::Fields fields{{"file", Json(m_file)}};
     // Only a regular file, and no larger than a backup can be: the file is read before the
     // board is touched, and never written.
-    const UserFile file = ReadRegularFile(m_file, SettingsBackup::kLargestFile);
+    const UserFile file = ReadRegularFile(PathFromUtf8(m_file), SettingsBackup::kLargestFile);
     std::string problem = file.problem;
     std::optional<SettingsBackup> backup;
     if (file.ok()) {

@@ -26,6 +26,7 @@
 #include "StationJob.h"
 #include "StationRecorder.h"
 #include "UploadCommand.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::cli {
 namespace {
@@ -147,8 +148,7 @@ std::set<std::string> Station::PresentPorts() {
     }
     for (const std::string& port : m_givenPorts) {
         std::error_code error;
-        if (std::filesystem::exists(port, error) ||
-            !std::filesystem::path(port).has_parent_path()) {
+        if (std::filesystem::exists(port, error) || !PathFromUtf8(port).has_parent_path()) {
             present.insert(port);
         }
     }
@@ -221,7 +221,7 @@ void Station::Ended(const std::string& port, const BoardReport& report) {
         m_context.output.Document(LineFor(report));
     }
     if (m_logFile) {
-        std::ofstream log(*m_logFile, std::ios::app);
+        std::ofstream log(PathFromUtf8(*m_logFile), std::ios::app);
         log << QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString() << "\n";
     }
     Scan();  // ports left while its board was away
@@ -322,15 +322,15 @@ int StationCommand::Execute(CommandContext& context) {
     }
     // Everything is checked before the first board is: the package, the plan (every row),
     // the certificate's subject and the password's source.
-    const PackageRef checked = CheckedPackage::Read(m_package);
+    const PackageRef checked = CheckedPackage::Read(PathFromUtf8(m_package));
     if (const auto refused = RefusePackage(context, *checked, false)) {
         return *refused;
     }
     std::optional<SettingsPlan> plan;
     if (m_settingsFile) {
         std::string problem;
-        std::optional<SettingsPlan> loaded =
-            SettingsPlan::Load(*m_settingsFile, problem, false, context.RefusalText());
+        std::optional<SettingsPlan> loaded = SettingsPlan::Load(
+            PathFromUtf8(*m_settingsFile), problem, false, context.RefusalText());
         if (!loaded) {
             return Finish(context, kExitUsage, "refused", {},
                           OutcomeText{kCliSettingsFileRefused, {*m_settingsFile, problem}});
@@ -364,7 +364,8 @@ int StationCommand::Execute(CommandContext& context) {
         }
     }
     if (m_logFile) {
-        if (const std::string problem = platform::PreparePrivateFile(*m_logFile, false);
+        if (const std::string problem =
+                platform::PreparePrivateFile(PathFromUtf8(*m_logFile), false);
             !problem.empty()) {
             return Finish(context, kExitUsage, "refused", {},
                           OutcomeText{kCliFileUnwritable, {*m_logFile, problem}});
@@ -374,7 +375,7 @@ int StationCommand::Execute(CommandContext& context) {
     // kept in its spool sent first.
     int status = kExitSuccess;
     const std::filesystem::path spool =
-        m_logFile ? std::filesystem::path(*m_logFile + ".records-spool") : std::filesystem::path();
+        m_logFile ? PathFromUtf8(*m_logFile + ".records-spool") : std::filesystem::path();
     const auto records = OpenRecords(context, status, spool);
     if (!records) {
         return status;

@@ -9,6 +9,7 @@
 #include "UploadCommand.h"
 #include "app/WriteRecords.h"
 #include "common/McuId.h"
+#include "files/Utf8Path.h"
 #include "link/PortIdentity.h"
 #include "ops/SettingsOperations.h"
 
@@ -124,7 +125,7 @@ BoardReport StationJob::Run() {
         m_report.error =
             status == kExitInterrupted ? text(OutcomeText{kCliInterrupted}) : text(why);
         if (operation != nullptr && !operation->report().trace.empty()) {
-            m_report.trace = operation->report().trace.string();
+            m_report.trace = Utf8Of(operation->report().trace);
         }
         return false;
     };

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Report.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::cli {
 namespace {
@@ -15,7 +16,7 @@ ProductionRecord RecordOf(const BoardReport& report, const std::string& package)
     record.usbSerial = report.usbSerial;
     record.port = report.port;
     record.operation = "station";
-    record.package = std::filesystem::path(package).filename().string();
+    record.package = Utf8FileName(PathFromUtf8(package));
     record.outcome = report.failed() ? "failed" : "ok";
     record.result = report.failed()         ? report.result
                     : report.result == "ok" ? report.upload
@@ -90,8 +91,8 @@ void StationRecorder::Record(const BoardReport& report, const std::string& packa
 void StationRecorder::TellDown() {
     if (!m_toldDown) {
         m_toldDown = true;
-        m_context.output.Note(m_context.Text(
-            kCliRecordsDown, {m_keeper.problem(), m_keeper.spool().file().string()}));
+        m_context.output.Note(
+            m_context.Text(kCliRecordsDown, {m_keeper.problem(), Utf8Of(m_keeper.spool().file())}));
     }
 }
 
@@ -122,7 +123,7 @@ bool StationRecorder::Ready() {
 void StationRecorder::TellSpoolLeft() {
     if (const int spooled = m_keeper.spool().Count(); spooled > 0) {
         m_context.output.Note(m_context.Text(
-            kCliRecordsLeftInSpool, {std::to_string(spooled), m_keeper.spool().file().string()}));
+            kCliRecordsLeftInSpool, {std::to_string(spooled), Utf8Of(m_keeper.spool().file())}));
     }
 }
 

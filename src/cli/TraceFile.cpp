@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "files/Utf8Path.h"
+
 namespace varnow::cli {
 
 std::optional<std::filesystem::path> SaveTrace(FileStore& files,
@@ -9,7 +11,7 @@ std::optional<std::filesystem::path> SaveTrace(FileStore& files,
                                                const std::string& port, const std::string& text) {
     const std::string stamp =
         QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'").toStdString();
-    std::string name = std::filesystem::path(port).filename().string();
+    std::string name = Utf8FileName(PathFromUtf8(port));
     if (name.empty()) {
         name = "board";
     }

@@ -4,6 +4,7 @@
 
 #include "PackageCheckCommand.h"
 #include "ResultFields.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::cli {
 
@@ -30,10 +31,10 @@ CliOutput::Fields WriteFields(const WriteResult& result) {
 
 std::optional<int> RefusePackage(CommandContext& context, const CheckedPackage& checked,
                                  bool needsFirmware) {
-    const std::string package = checked.path().string();
+    const std::string package = Utf8Of(checked.path());
     const CliOutput::Fields fields{{"package", Json(package)}};
     if (checked.kind() == PackageKind::Unreadable) {
-        if (const auto reason = PackageUnreadable(package)) {
+        if (const auto reason = PackageUnreadable(checked.path())) {
             return Finish(context, kExitPackageRefused, "unreadable", fields,
                           OutcomeText{kCliPackageUnreadable, {package, *reason}});
         }
@@ -61,7 +62,7 @@ void UploadCommand::Define(CLI::App& command) {
 }
 
 std::optional<int> UploadCommand::Prepare(CommandContext& context) {
-    m_checked = CheckedPackage::Read(m_package);
+    m_checked = CheckedPackage::Read(PathFromUtf8(m_package));
     return RefusePackage(context, *m_checked, false);
 }
 

@@ -1,11 +1,18 @@
 // varnow-cli: the command-line front end of Varno Writer.
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/ioctl.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+
+#include <QStringList>
+#include <vector>
 #endif
 
 #include "BoardConnection.h"
@@ -13,6 +20,7 @@
 #include "CliApp.h"
 #include "CoreDumps.h"
 #include "DeviceWatch.h"
+#include "EnvironmentText.h"
 #include "HelpText.h"
 #include "QtPlatform.h"
 
@@ -24,6 +32,8 @@ using namespace varnow::cli;
 bool ErrorIsTerminal() {
 #if defined(__unix__) || defined(__APPLE__)
     return isatty(2) != 0;
+#elif defined(_WIN32)
+    return ::_isatty(2) != 0;
 #else
     return false;
 #endif
@@ -36,6 +46,11 @@ int TerminalColumns() {
     if (ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
         return size.ws_col;
     }
+#elif defined(_WIN32)
+    CONSOLE_SCREEN_BUFFER_INFO console{};
+    if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_ERROR_HANDLE), &console)) {
+        return std::max(20, console.srWindow.Right - console.srWindow.Left + 1);
+    }
 #endif
     if (const char* columns = std::getenv("COLUMNS")) {
         return std::max(20, std::atoi(columns));
@@ -44,8 +59,7 @@ int TerminalColumns() {
 }
 
 std::optional<std::string> Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::optional<std::string>(value) : std::nullopt;
+    return platform::EnvironmentText(name);
 }
 
 }  // namespace
@@ -83,5 +97,18 @@ int main(int argc, char** argv) {
         },
         .listPorts = [](const CliOptions& options) { return app::BoardPortsFor(options.simulate); },
     };
+#ifdef _WIN32
+    // The words as typed: Windows hands argv over in the ANSI code page, Qt has them whole.
+    std::vector<std::string> words;
+    for (const QString& word : QCoreApplication::arguments()) {
+        words.push_back(word.toStdString());
+    }
+    std::vector<const char*> utf8;
+    for (const std::string& word : words) {
+        utf8.push_back(word.c_str());
+    }
+    return RunCli(static_cast<int>(utf8.size()), utf8.data(), environment);
+#else
     return RunCli(argc, argv, environment);
+#endif
 }

@@ -17,6 +17,7 @@
 #include "certs/BoardCertificate.h"
 #include "certs/SelfSignedCertificate.h"
 #include "common/Cleanse.h"
+#include "files/Utf8Path.h"
 #include "ops/RebootOperation.h"
 #include "settings/AddressText.h"
 #include "settings/PasswordChange.h"
@@ -160,7 +161,7 @@ void CDlgSetting::OnWritten(const ApplySettingsOperation& write) {
     const SettingsResult& result = write.result();
     if (result.outcome.code == SettingsOutcome::Written) {
         m_pages.Written(result.sent);
-        m_results.ShowStatus(OutcomeText{kStatusSettingsWritten, {result.backup.string()}});
+        m_results.ShowStatus(OutcomeText{kStatusSettingsWritten, {Utf8Of(result.backup)}});
         Messenger& messenger = m_messages.messenger();
         const std::string question =
             messenger.Text(kMsgSettingSucceeded) + "\r\n\r\n" + messenger.Text(kMsgAskReboot);

@@ -18,6 +18,7 @@
 #include "Look.h"
 #include "ShownText.h"
 #include "app/StatusLine.h"
+#include "files/Utf8Path.h"
 #include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
 #include "ops/SettingsOperations.h"
@@ -62,11 +63,9 @@ CVarnoWDlg::CVarnoWDlg(const UiText& ui, WindowLanguages languages, platform::La
     m_session = std::make_unique<BoardSession>(*m_platform, *this, ui.strings(), ui.language());
     m_session->SetListener(this);
 #ifdef Q_OS_WIN
-    m_windowsEvents = std::make_unique<platform::WindowsDeviceEvents>(
-        [this] { m_session->OnDeviceArrival(); }, [this] { m_session->OnDeviceRemoval(); },
-        [this] { m_session->OnResume(); });
-    qApp->installNativeEventFilter(m_windowsEvents.get());
-    m_windowsEvents->Register(reinterpret_cast<void*>(winId()));
+    m_powerEvents =
+        std::make_unique<platform::WindowsPowerEvents>([this] { m_session->OnResume(); });
+    qApp->installNativeEventFilter(m_powerEvents.get());
 #endif
 
     setWindowTitle(ui(kTextCaption));
@@ -418,7 +417,7 @@ void CVarnoWDlg::Upload() {
     // Read once, here: the write checks and writes these bytes, whatever becomes of the file.
     const PackageRef checked =
         CheckedPackage::Read(std::filesystem::path(m_fileList->packagePath().toStdU16String()));
-    const std::string package = checked->path().string();
+    const std::string package = Utf8Of(checked->path());
     m_writing = m_session->Start<WritePackageOperation>(
         [this, package](const WritePackageOperation& write) {
             // A firmware window still open shows how the firmware failed, and owns what is

@@ -18,7 +18,7 @@
 #include "ResultView.h"
 #include "UiText.h"
 #ifdef Q_OS_WIN
-#include "WindowsDeviceEvents.h"
+#include "WindowsPowerEvents.h"
 #endif
 #include "app/BoardSession.h"
 #include "ops/WritePackageOperation.h"
@@ -164,7 +164,7 @@ private:
     // other window or program writes there.
     std::unique_ptr<BoardSession> m_session;
 #ifdef Q_OS_WIN
-    std::unique_ptr<platform::WindowsDeviceEvents> m_windowsEvents;
+    std::unique_ptr<platform::WindowsPowerEvents> m_powerEvents;
 #endif
     std::shared_ptr<WritePackageOperation> m_writing;  // the upload under way, for its window
 

@@ -1,6 +1,7 @@
 #include "DesktopRecords.h"
 
 #include "CVarnoWDlg.h"
+#include "files/Utf8Path.h"
 #include "ui/MessageIds.h"
 
 namespace varnow::gui {
@@ -22,7 +23,7 @@ DesktopRecords::DesktopRecords(CVarnoWDlg& window, const std::string& address,
     m_window.SetRecorder(m_recorder.get());
     if (!parsed) {
         m_keeper->MarkDown(problem);
-        tell(OutcomeText{kDesktopRecordsAddressRefused, {address, problem, spool.string()}});
+        tell(OutcomeText{kDesktopRecordsAddressRefused, {address, problem, Utf8Of(spool)}});
         return;
     }
     if (parsed->TlsOptional()) {
@@ -33,7 +34,7 @@ DesktopRecords::DesktopRecords(CVarnoWDlg& window, const std::string& address,
     m_keeper->RetryEvery(kRetryMs);
     if (!m_keeper->Open()) {
         tell(OutcomeText{kDesktopRecordsAway,
-                         {m_keeper->address().Display(), m_keeper->problem(), spool.string()}});
+                         {m_keeper->address().Display(), m_keeper->problem(), Utf8Of(spool)}});
         return;
     }
     m_keeper->SendSpool();

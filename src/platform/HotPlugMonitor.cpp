@@ -10,9 +10,13 @@
 #include <filesystem>
 
 #include "SimulatedPorts.h"
+#include "files/Utf8Path.h"
 
 #ifdef VARNOW_HAVE_UDEV
 #include <libudev.h>
+#endif
+#ifdef Q_OS_WIN
+#include "WindowsDeviceNotices.h"
 #endif
 
 namespace varnow::platform {
@@ -56,7 +60,7 @@ struct HotPlugMonitor::Udev {
 HotPlugMonitor::HotPlugMonitor() {
     // Simulated boards are watched for only in the folder the user named.
     if (const auto folder = UsableSimulatedPortsFolder()) {
-        m_folder = QString::fromStdString(folder->string());
+        m_folder = QString::fromStdString(Utf8Of(*folder));
         m_watcher.addPath(m_folder);
         m_links = LinksIn(m_folder);
         QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
@@ -65,6 +69,18 @@ HotPlugMonitor::HotPlugMonitor() {
         m_rescan.start(500);
     }
     StartUdev();
+    StartWindowsNotices();
+}
+
+void HotPlugMonitor::StartWindowsNotices() {
+#ifdef Q_OS_WIN
+    m_windowsNotices = std::make_unique<WindowsDeviceNotices>([this](bool arrived) {
+        const auto& tell = arrived ? m_arrived : m_removed;
+        if (tell) {
+            tell();
+        }
+    });
+#endif
 }
 
 HotPlugMonitor::~HotPlugMonitor() = default;

@@ -11,8 +11,8 @@
 namespace varnow::platform {
 
 // Reports serial devices arriving and leaving: from udev's tty subsystem on Linux, from the
-// device notifications of the window system on Windows, and from links appearing in and
-// vanishing from the simulated-ports folder everywhere.
+// system's device notices on Windows (in the command line's programs too), and from links
+// appearing in and vanishing from the simulated-ports folder everywhere.
 class HotPlugMonitor : public QObject {
 public:
     HotPlugMonitor();
@@ -25,6 +25,7 @@ public:
 
 private:
     void StartUdev();
+    void StartWindowsNotices();
     void OnUdevEvent();
     void OnSimulatedFolderChanged();
 
@@ -37,6 +38,7 @@ private:
     struct Udev;
     std::unique_ptr<Udev> m_udev;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QObject> m_windowsNotices;
 };
 
 }  // namespace varnow::platform

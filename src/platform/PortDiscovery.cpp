@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "SimulatedPorts.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::platform {
 namespace {
@@ -30,7 +31,7 @@ std::vector<PortInfo> SimulatedPorts() {
         // A link to another user's device was not made by this user's varno-sim.
         if (entry.is_symlink(error) && LeadsToOwnDevice(entry.path())) {
             ports.push_back(
-                {entry.path().string(), "simulated board", true, entry.path().filename().string()});
+                {Utf8Of(entry.path()), "simulated board", true, Utf8FileName(entry.path())});
         }
     }
     std::sort(ports.begin(), ports.end(),
@@ -66,7 +67,7 @@ std::string PhysicalPathOf(const std::filesystem::path& device,
         std::error_code ignored;
         if (entry.is_symlink(ignored) &&
             std::filesystem::weakly_canonical(entry.path(), ignored) == target) {
-            return entry.path().filename().string();
+            return Utf8FileName(entry.path());
         }
     }
     return {};
@@ -77,13 +78,13 @@ std::string FollowSerialLink(const std::string& argument) {
         return argument;
     }
     std::error_code error;
-    const std::filesystem::path device = std::filesystem::canonical(argument, error);
+    const std::filesystem::path device = std::filesystem::canonical(PathFromUtf8(argument), error);
     if (error) {
         return argument;  // the open says what is wrong with it
     }
     // The port list names a board's USB port by its device name.
-    const std::string name = device.filename().string();
-    return device.parent_path() == "/dev" ? name : device.string();
+    const std::string name = Utf8FileName(device);
+    return device.parent_path() == "/dev" ? name : Utf8Of(device);
 }
 
 }  // namespace varnow::platform

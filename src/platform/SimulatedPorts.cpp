@@ -1,5 +1,6 @@
 #include "SimulatedPorts.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdlib>
@@ -10,14 +11,17 @@
 #include <unistd.h>
 #endif
 
+#include "files/Utf8Path.h"
+
 namespace varnow::platform {
 
 std::optional<std::filesystem::path> SimulatedPortsFolderFromEnvironment() {
-    const char* named = std::getenv("VARNOW_SIM_PORTS");
-    if (named == nullptr || *named == '\0') {
+    // Read as UTF-16 where the system keeps it so (Windows), never in the ANSI code page.
+    const QString named = qEnvironmentVariable("VARNOW_SIM_PORTS");
+    if (named.isEmpty()) {
         return std::nullopt;
     }
-    return std::filesystem::path(named);
+    return PathFromUtf8(named.toStdString());
 }
 
 std::string SimulatedPortsFolderProblem(const std::filesystem::path& folder) {
@@ -27,10 +31,10 @@ std::string SimulatedPortsFolderProblem(const std::filesystem::path& folder) {
         return {};  // nothing there yet: nothing to list
     }
     if (!S_ISDIR(status.st_mode)) {
-        return "the simulated-ports folder " + folder.string() + " is not a folder";
+        return "the simulated-ports folder " + Utf8Of(folder) + " is not a folder";
     }
     if (status.st_uid != geteuid() || (status.st_mode & 022) != 0) {
-        return "the simulated-ports folder " + folder.string() +
+        return "the simulated-ports folder " + Utf8Of(folder) +
                " is not this user's alone (others may put links there): its boards are not "
                "listed";
     }

@@ -168,14 +168,20 @@ TEST(SettingsPlanTest, APlanForTheRecordsDatabaseWantsEveryCellOfEveryRow) {
     EXPECT_EQ(problem, "line 2: fewer cells than columns");
 }
 
-TEST(SettingsPlanTest, OnlyARegularFileOfBoundedSizeIsRead) {
-    testing::TempFolder folder;
+TEST(SettingsPlanTest, ADeviceIsNeverReadAsAPlan) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no endless device at a path to try";
+#endif
     std::string problem;
     EXPECT_FALSE(SettingsPlan::Load("/dev/zero", problem).has_value());
     EXPECT_FALSE(problem.empty());
+}
+
+TEST(SettingsPlanTest, AFileLargerThanItsBoundIsRefused) {
+    testing::TempFolder folder;
+    std::string problem;
     const auto large = folder.Write(
         "large.csv", Bytes(SettingsPlan::kLargestFile + 1, static_cast<std::uint8_t>('a')));
-    problem.clear();
     EXPECT_FALSE(SettingsPlan::Load(large, problem).has_value());
     EXPECT_FALSE(problem.empty());
 }

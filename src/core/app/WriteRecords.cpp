@@ -1,5 +1,6 @@
 #include "app/WriteRecords.h"
 
+#include "files/Utf8Path.h"
 #include "records/RecordColumns.h"
 #include "ui/MessageIds.h"
 
@@ -80,7 +81,7 @@ std::optional<ProductionRecord> RecordOfWrite(const Operation& operation,
             record.error = FillPlaceholders(strings.Text(described.failure->stringId, language),
                                             described.failure->args);
         }
-        record.trace = operation.report().trace.string();
+        record.trace = Utf8Of(operation.report().trace);
     }
     record.seconds = operation.report().seconds;
     operation.FillRecord(record);

@@ -3,6 +3,7 @@
 #include "certs/CertificateFiles.h"
 #include "common/Cleansed.h"
 #include "files/RegularFile.h"
+#include "files/Utf8Path.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -90,7 +91,7 @@ ImportResult ImportCertificateFile(const std::filesystem::path& file, ImportQues
         return Ended(cancelled ? ImportOutcome::Cancelled : ImportOutcome::FilePasswordWrong, file);
     }
     if (!certificate && !IsPkcs12(bytes)) {
-        return Ended(ImportOutcome::NotCertificateFile, file, file.string());
+        return Ended(ImportOutcome::NotCertificateFile, file, Utf8Of(file));
     }
     if (!certificate) {
         std::optional<std::string> password = questions.AskPassword();

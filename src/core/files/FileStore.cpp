@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "files/Utf8Path.h"
+
 namespace varnow {
 
 FileWritten PlainFileStore::WriteNew(const std::filesystem::path& folder, const std::string& stem,
@@ -11,12 +13,13 @@ FileWritten PlainFileStore::WriteNew(const std::filesystem::path& folder, const 
     for (int counter = 1; counter < 10000; ++counter) {
         const std::string name =
             stem + (counter == 1 ? std::string() : "-" + std::to_string(counter)) + extension;
-        const FileWritten written = WriteNewAt(folder / name, bytes);
-        if (written.ok() || !std::filesystem::exists(folder / name)) {
+        const std::filesystem::path path = folder / PathFromUtf8(name);
+        const FileWritten written = WriteNewAt(path, bytes);
+        if (written.ok() || !std::filesystem::exists(path, error)) {
             return written;
         }
     }
-    return {folder / (stem + extension), "no free name"};
+    return {folder / PathFromUtf8(stem + extension), "no free name"};
 }
 
 FileWritten PlainFileStore::WriteNewAt(const std::filesystem::path& path, ByteView bytes) {

@@ -1,5 +1,6 @@
 #include "ops/SettingsOperations.h"
 
+#include "files/Utf8Path.h"
 #include "ui/MessageIds.h"
 
 namespace varnow {
@@ -111,7 +112,7 @@ ResultDescription Describe(const SettingsReadResult& result) {
 
 ResultDescription Describe(const SettingsResult& result, const std::string& backupFile) {
     ResultDescription described = kWriteOutcomes.Described(result.outcome.code);
-    const std::string backup = result.backup.string();
+    const std::string backup = Utf8Of(result.backup);
     switch (result.outcome.code) {
         case S::Refused:
             // The rule that refused it says why.

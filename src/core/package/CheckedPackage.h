@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Bytes.h"
+#include "files/Utf8Path.h"
 #include "package/PackageFormat.h"
 
 namespace varnow {
@@ -22,7 +23,7 @@ public:
     static std::shared_ptr<const CheckedPackage> Read(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return m_path; }
-    std::string fileName() const { return m_path.filename().string(); }
+    std::string fileName() const { return Utf8FileName(m_path); }
     PackageKind kind() const { return m_kind; }
     bool hasImage() const;
     bool hasFirmware() const;

@@ -41,19 +41,10 @@ FileRead ReadUpTo(const std::filesystem::path& path, std::uintmax_t limit, bool 
     return result;
 }
 
-bool WriteBytes(const std::filesystem::path& path, ByteView bytes, bool privately) {
+bool WriteBytes(const std::filesystem::path& path, ByteView bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
-    }
-    if (privately) {
-        // Only its user may read it, before anything is in it.
-        std::error_code error;
-        std::filesystem::permissions(
-            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
-        if (error) {
-            return false;
-        }
     }
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -72,11 +63,7 @@ FileRead ReadFileStart(const std::filesystem::path& path, std::size_t count) {
 }
 
 bool WriteFileBytes(const std::filesystem::path& path, ByteView bytes) {
-    return WriteBytes(path, bytes, false);
-}
-
-bool WritePrivateFileBytes(const std::filesystem::path& path, ByteView bytes) {
-    return WriteBytes(path, bytes, true);
+    return WriteBytes(path, bytes);
 }
 
 }  // namespace varnow

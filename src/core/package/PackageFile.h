@@ -24,7 +24,5 @@ FileRead ReadFileStart(const std::filesystem::path& path, std::size_t count);
 
 // Writes (creating or truncating) a file; false when it cannot be created or fully written.
 bool WriteFileBytes(const std::filesystem::path& path, ByteView bytes);
-// The same for a file that only its user may read or write, from before anything is in it.
-bool WritePrivateFileBytes(const std::filesystem::path& path, ByteView bytes);
 
 }  // namespace varnow

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "files/Utf8Path.h"
+
 namespace varnow {
 namespace {
 
@@ -145,7 +147,7 @@ std::optional<RecordsAddress> ParsePostgres(std::string_view rest, std::string& 
 
 std::string RecordsAddress::Display() const {
     if (kind == Kind::SQLite) {
-        return file.string();
+        return Utf8Of(file);
     }
     std::string text = "postgresql://" + (user.empty() ? std::string() : user + "@");
     const std::string portText = port != 0 ? std::to_string(port) : std::string();
@@ -234,7 +236,7 @@ std::optional<RecordsAddress> ParseRecordsAddress(const std::string& text,
         return std::nullopt;
     }
     const std::string path = text.starts_with("sqlite:") ? text.substr(7) : text;
-    address.file = path.empty() ? defaultFile : std::filesystem::path(path);
+    address.file = path.empty() ? defaultFile : PathFromUtf8(path);
     address.defaultFile = path.empty();
     if (address.file.empty()) {
         problem = "no file is named";

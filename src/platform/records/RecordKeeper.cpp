@@ -10,6 +10,7 @@
 #endif
 
 #include "common/McuId.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::platform {
 
@@ -30,7 +31,7 @@ std::string SpoolName(const RecordsAddress& address) {
     if (address.kind == RecordsAddress::Kind::SQLite) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(address.file, error);
-        return (error ? address.file : absolute).lexically_normal().string();
+        return Utf8Of((error ? address.file : absolute).lexically_normal());
     }
     return address.Display();
 }
@@ -124,7 +125,7 @@ void RecordKeeper::Record(ProductionRecord record) {
     std::string spoolProblem;
     if (!m_spool.Append(record, SpoolName(m_address), spoolProblem)) {
         m_problem += (m_problem.empty() ? "" : "; ") + std::string("the spool ") +
-                     m_spool.file().string() + " could not be written either: " + spoolProblem;
+                     Utf8Of(m_spool.file()) + " could not be written either: " + spoolProblem;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "PrivateFiles.h"
 #include "RecordJson.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::platform {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kDatabaseField = "database";
 
 QList<QByteArray> Lines(const std::filesystem::path& file) {
-    QFile spool(QString::fromStdString(file.string()));
+    QFile spool(QString::fromStdString(Utf8Of(file)));
     if (!spool.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -37,7 +38,7 @@ QList<QByteArray> Lines(const std::filesystem::path& file) {
 class SpoolLock {
 public:
     explicit SpoolLock(const std::filesystem::path& file)
-        : m_lock(QString::fromStdString(file.string() + ".lock")) {
+        : m_lock(QString::fromStdString(Utf8Of(file) + ".lock")) {
         m_locked = m_lock.tryLock(10000);
     }
     bool locked() const { return m_locked; }
@@ -67,7 +68,7 @@ std::string RecordSpool::Unusable() const {
 bool RecordSpool::Append(const ProductionRecord& record, const std::string& database,
                          std::string& problem) {
     if (std::string why = Unusable(); !why.empty()) {
-        problem = "the spool " + m_file.string() + " is " + why;
+        problem = "the spool " + Utf8Of(m_file) + " is " + why;
         return false;
     }
     if (std::string why = MakePrivateFolders(m_file.parent_path()); !why.empty()) {
@@ -83,7 +84,7 @@ bool RecordSpool::Append(const ProductionRecord& record, const std::string& data
         problem = "the spool is held by another program";
         return false;
     }
-    QFile spool(QString::fromStdString(m_file.string()));
+    QFile spool(QString::fromStdString(Utf8Of(m_file)));
     if (!spool.open(QIODevice::ReadWrite | QIODevice::Append)) {
         problem = spool.errorString().toStdString();
         return false;
@@ -160,7 +161,7 @@ RecordSpool::Sent RecordSpool::Send(
         return sent;
     }
     // The spool is replaced whole, never cut in the middle.
-    QSaveFile replacement(QString::fromStdString(m_file.string()));
+    QSaveFile replacement(QString::fromStdString(Utf8Of(m_file)));
     if (!replacement.open(QIODevice::WriteOnly) || replacement.write(kept) != kept.size() ||
         !replacement.commit()) {
         sent.problem = replacement.errorString().toStdString();

@@ -11,6 +11,7 @@
 #include "PrivateFiles.h"
 #include "RecordJson.h"
 #include "common/McuId.h"
+#include "files/Utf8Path.h"
 
 namespace varnow::platform {
 namespace {
@@ -235,7 +236,7 @@ std::unique_ptr<RecordStore> RecordStore::Open(const RecordsAddress& address, st
             problem = why;
             return nullptr;
         }
-        db.setDatabaseName(Q(address.file.string()));
+        db.setDatabaseName(Q(Utf8Of(address.file)));
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
     }
     if (!store->Prepare(problem)) {

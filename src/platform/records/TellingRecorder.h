@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "RecordKeeper.h"
+#include "files/Utf8Path.h"
 #include "session/ResultDescription.h"
 
 namespace varnow::platform {
@@ -22,7 +23,7 @@ public:
         if (m_keeper.lastSpooled()) {
             m_tell(OutcomeText{m_spooledText,
                                {m_keeper.address().Display(), m_keeper.problem(),
-                                m_keeper.spool().file().string()}});
+                                Utf8Of(m_keeper.spool().file())}});
         }
     }
 

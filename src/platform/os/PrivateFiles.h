@@ -7,9 +7,10 @@
 
 namespace varnow::platform {
 
-// The machine's store of the tool's files: folders it makes are its user's alone (0700),
-// files are created that way (0600), written to a temporary file in the same folder, synced,
-// and given their name only when whole; a name that is taken is never replaced.
+// The machine's store of the tool's files. Folders it makes are its user's alone, and so are
+// the files (0700 and 0600 on Unix; on Windows an access list with the user alone, not taken
+// from the folder above). A file is written to a temporary file in the same folder, flushed
+// to the disk, and given its name only when whole; a name that is taken is never replaced.
 class PrivateFileStore : public FileStore {
 public:
     FileWritten WriteNew(const std::filesystem::path& folder, const std::string& stem,

@@ -1,22 +1,17 @@
-#include "PrivateFiles.h"
-
-#include <QFile>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
-
-#ifdef Q_OS_UNIX
+// The private files on Unix: modes 0600 and 0700, whatever the user's umask.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <cstring>
+
+#include "PrivateFiles.h"
+#include "PrivateFolder.h"
 
 namespace varnow::platform {
 namespace {
 
-constexpr int kMostNames = 10000;
-
-#ifdef Q_OS_UNIX
 std::string Reason() {
     return std::strerror(errno);
 }
@@ -43,32 +38,17 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::close(fd);
     }
 }
-#endif
 
 }  // namespace
 
-std::string MakePrivateFolders(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (folder.empty() || std::filesystem::is_directory(folder, error)) {
-        return {};
-    }
-    if (const std::string parent = MakePrivateFolders(folder.parent_path()); !parent.empty()) {
-        return parent;
-    }
-#ifdef Q_OS_UNIX
+std::string MakePrivateFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return Reason();
     }
-#else
-    if (!std::filesystem::create_directory(folder, error) && error) {
-        return error.message();
-    }
-#endif
     return {};
 }
 
 std::string PreparePrivateFile(const std::filesystem::path& path, bool truncate) {
-#ifdef Q_OS_UNIX
     // Without blocking: a pipe with nobody at its other end must not hold the run up, and is
     // refused like every other file that is not a regular one.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
@@ -84,21 +64,12 @@ std::string PreparePrivateFile(const std::filesystem::path& path, bool truncate)
     }
     ::close(fd);
     return reason;
-#else
-    QFile file(QString::fromStdWString(path.wstring()));
-    const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);
-    if (!file.open(mode)) {
-        return file.errorString().toStdString();
-    }
-    return {};
-#endif
 }
 
 FileWritten PrivateFileStore::WriteNewAt(const std::filesystem::path& path, ByteView bytes) {
     if (const std::string problem = MakePrivateFolders(path.parent_path()); !problem.empty()) {
         return {path, problem};
     }
-#ifdef Q_OS_UNIX
     std::string temporary =
         (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());  // made for its user alone
@@ -121,34 +92,6 @@ FileWritten PrivateFileStore::WriteNewAt(const std::filesystem::path& path, Byte
     }
     SyncFolder(path.parent_path());
     return {path, {}};
-#else
-    const QString name = QString::fromStdWString(path.wstring());
-    if (QFile::exists(name)) {
-        return {path, "a file of that name exists"};
-    }
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        return {path, file.errorString().toStdString()};
-    }
-    return {path, {}};
-#endif
-}
-
-FileWritten PrivateFileStore::WriteNew(const std::filesystem::path& folder, const std::string& stem,
-                                       const std::string& extension, ByteView bytes) {
-    for (int counter = 1; counter <= kMostNames; ++counter) {
-        const std::string name =
-            stem + (counter == 1 ? std::string() : "-" + std::to_string(counter)) + extension;
-        const FileWritten written = WriteNewAt(folder / name, bytes);
-        std::error_code error;
-        if (written.ok() || !std::filesystem::exists(folder / name, error)) {
-            return written;
-        }
-    }
-    return {folder / (stem + extension), "no free name"};
 }
 
 }  // namespace varnow::platform

@@ -1,23 +1,18 @@
-#include "TerminalSecret.h"
-
-#include <cctype>
-#include <csignal>
-#include <iostream>
-
-#if defined(__unix__) || defined(__APPLE__)
+// Questions on a Unix terminal: echo switched off for a secret, Ctrl-C caught while asking.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#define VARNOW_HAVE_TERMIOS 1
-#endif
+#include <csignal>
+#include <iostream>
+
+#include "TerminalAsk.h"
 
 namespace varnow::platform {
 namespace {
 
-#ifdef VARNOW_HAVE_TERMIOS
 // The write end of the pipe that tells the read a signal came (a self-pipe: an interrupt that
 // comes before the read starts still ends it).
 volatile std::sig_atomic_t g_wakeFd = -1;
@@ -99,7 +94,9 @@ private:
     struct sigaction m_savedTerm {};
 };
 
-TerminalAnswer Ask(const std::string& prompt, bool echo) {
+}  // namespace
+
+TerminalAnswer terminal::Ask(const std::string& prompt, bool echo) {
     if (!isatty(0)) {
         return {};
     }
@@ -129,31 +126,6 @@ TerminalAnswer Ask(const std::string& prompt, bool echo) {
         answer.text.pop_back();
     }
     return answer;
-}
-#endif
-
-}  // namespace
-
-TerminalAnswer ReadSecretFromTerminal(const std::string& prompt) {
-#ifdef VARNOW_HAVE_TERMIOS
-    return Ask(prompt, false);
-#else
-    (void)prompt;
-    return {};
-#endif
-}
-
-TerminalAnswer AskOnTerminal(const std::string& question) {
-#ifdef VARNOW_HAVE_TERMIOS
-    TerminalAnswer answer = Ask(question, true);
-    for (char& c : answer.text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return answer;
-#else
-    (void)question;
-    return {};
-#endif
 }
 
 }  // namespace varnow::platform
