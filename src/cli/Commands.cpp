@@ -11,6 +11,7 @@
 #include "RecordsCommand.h"
 #include "RecordsInitCommand.h"
 #include "RecordsPlanCommand.h"
+#include "RecordsSummaryCommand.h"
 #include "SettingsCommand.h"
 #include "StationCommand.h"
 #include "Subcommand.h"
@@ -43,6 +44,7 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands() {
     commands.push_back(std::make_unique<RecordsListCommand>());
     commands.push_back(std::make_unique<RecordsShowCommand>());
     commands.push_back(std::make_unique<RecordsExportCommand>());
+    commands.push_back(std::make_unique<RecordsSummaryCommand>());
     commands.push_back(std::make_unique<RecordsSyncCommand>());
     commands.push_back(std::make_unique<RecordsPlanLoadCommand>());
     commands.push_back(std::make_unique<RecordsPlanShowCommand>());

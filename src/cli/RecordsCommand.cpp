@@ -15,11 +15,9 @@
 #include "records/RecordCsv.h"
 
 namespace varnow::cli {
-namespace {
 
-// The records the filter asks for; nullopt with the command ended.
-std::optional<std::vector<ProductionRecord>> Query(CommandContext& context,
-                                                   const RecordFilter& filter, int& status) {
+std::optional<std::vector<ProductionRecord>> QueryRecords(CommandContext& context,
+                                                          const RecordFilter& filter, int& status) {
     const auto keeper = OpenRecords(context, status);
     if (!keeper) {
         return std::nullopt;
@@ -33,6 +31,25 @@ std::optional<std::vector<ProductionRecord>> Query(CommandContext& context,
     }
     return records;
 }
+
+std::optional<int> FilterByTimes(CommandContext& context, const std::string& since,
+                                 const std::string& until, RecordFilter& filter) {
+    const std::pair<const std::string*, std::string*> times[] = {{&since, &filter.since},
+                                                                 {&until, &filter.until}};
+    for (const auto& [given, into] : times) {
+        if (given->empty()) {
+            continue;
+        }
+        const auto time = RecordTime(*given, given == &until ? TimeBound::Until : TimeBound::Since);
+        if (!time) {
+            return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliBadDate, {*given}});
+        }
+        *into = *time;
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 // One line a record for people; one JSON object a record under --json.
 void ListRecords(CommandContext& context, const std::vector<ProductionRecord>& records) {
@@ -121,21 +138,11 @@ int RecordsListCommand::Execute(CommandContext& context) {
                         .station = m_station,
                         .plan = m_plan,
                         .latest = m_latest};
-    const std::pair<const std::string*, std::string*> times[] = {{&m_since, &filter.since},
-                                                                 {&m_until, &filter.until}};
-    for (const auto& [given, into] : times) {
-        if (given->empty()) {
-            continue;
-        }
-        const auto time =
-            RecordTime(*given, given == &m_until ? TimeBound::Until : TimeBound::Since);
-        if (!time) {
-            return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliBadDate, {*given}});
-        }
-        *into = *time;
+    if (const auto refused = FilterByTimes(context, m_since, m_until, filter)) {
+        return *refused;
     }
     int status = kExitSuccess;
-    const auto records = Query(context, filter, status);
+    const auto records = QueryRecords(context, filter, status);
     if (!records) {
         return status;
     }
@@ -160,7 +167,7 @@ int RecordsShowCommand::Execute(CommandContext& context) {
         return Finish(context, kExitUsage, "refused", {}, OutcomeText{kCliNotMcuId, {m_mcu}});
     }
     int status = kExitSuccess;
-    const auto records = Query(context, RecordFilter{.mcuId = LowerMcuId(m_mcu)}, status);
+    const auto records = QueryRecords(context, RecordFilter{.mcuId = LowerMcuId(m_mcu)}, status);
     if (!records) {
         return status;
     }
@@ -178,7 +185,7 @@ void RecordsExportCommand::Define(CLI::App& command) {
 
 int RecordsExportCommand::Execute(CommandContext& context) {
     int status = kExitSuccess;
-    const auto records = Query(context, RecordFilter{}, status);
+    const auto records = QueryRecords(context, RecordFilter{}, status);
     if (!records) {
         return status;
     }

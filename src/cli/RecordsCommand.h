@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Subcommand.h"
+#include "records/ProductionRecord.h"
 
 namespace varnow::cli {
 
@@ -72,6 +73,14 @@ public:
 private:
     std::optional<std::string> m_spool;
 };
+
+// The records the filter asks for; nullopt with the command ended (`status` says how).
+std::optional<std::vector<ProductionRecord>> QueryRecords(CommandContext& context,
+                                                          const RecordFilter& filter, int& status);
+
+// Puts --since and --until into the filter; the command's end when one is no time.
+std::optional<int> FilterByTimes(CommandContext& context, const std::string& since,
+                                 const std::string& until, RecordFilter& filter);
 
 // The time a --since or --until value stands for, as records store times (UTC); nullopt when it
 // is no time. "today" and a date stand for a local day: its start, or for --until its end.

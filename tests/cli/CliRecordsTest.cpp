@@ -214,6 +214,48 @@ TEST_F(CliRecordsTest, AnUploadStoppedOrLeftUnverifiableIsOnRecordAsWhatItIs) {
     EXPECT_EQ(Listed({"--latest"}).size(), 1u) << "one board, its last record";
 }
 
+TEST_F(CliRecordsTest, TheSummaryCountsWhatTheRecordsHoldAndTellsTheCausesOfFailures) {
+    const std::string image = Package(samples::MakeKofsImage({.sizeKib = 2}));
+    const auto wrongHash = [](testing::VirtualBoardAccess& access) {
+        access.board().faults().wrongHash = true;
+    };
+    ASSERT_NE(Cli({"upload", image}, wrongHash).status, 0);
+    ASSERT_EQ(Cli({"upload", image}).status, 0);
+    ASSERT_NE(Cli({"upload", image}, wrongHash).status, 0);
+
+    const CliResult run = Cli({"--json", "records", "summary"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    QJsonObject summary;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        const QJsonObject object =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        if (object["event"] == "summary") {
+            summary = object;
+        }
+    }
+    EXPECT_EQ(summary["records"], 3);
+    EXPECT_EQ(summary["ok"], 1);
+    EXPECT_EQ(summary["failed"], 2);
+    EXPECT_EQ(summary["boards"], 1) << "one board, written three times";
+    EXPECT_EQ(summary["first_passed"], 0) << "its first write failed";
+    EXPECT_EQ(summary["first_pass_yield"].toDouble(-1), 0.0);
+    EXPECT_EQ(summary["boards_passed"], 0) << "its last write failed";
+    const QJsonArray failures = summary["failures"].toArray();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].toObject()["step"], "upload");
+    EXPECT_EQ(failures[0].toObject()["count"], 2);
+    EXPECT_EQ(summary["stations"].toArray().size(), 1);
+
+    const CliResult people = Cli({"records", "summary"});
+    EXPECT_EQ(people.status, 0) << people.err;
+    EXPECT_NE(people.out.find("Records 3: ok 1, failed 2"), std::string::npos) << people.out;
+    EXPECT_NE(people.out.find("2  upload: "), std::string::npos) << people.out;
+    const CliResult none = Cli({"records", "summary", "--since", "2999-01-01"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("No records in this range."), std::string::npos) << none.out;
+}
+
 TEST(RecordTimeTest, TimesAreKeptToTheSecondAndDaysAreLocal) {
     const auto utc = [](const QDateTime& time) {
         return time.toUTC().toString(Qt::ISODateWithMs).toStdString();

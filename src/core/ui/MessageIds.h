@@ -318,6 +318,12 @@ enum MessageId : int {
     kErrHeldImageDiffers = 628,
     kErrImageHashNotTold = 629,
     kCliNoImageInPackage = 630,
+    kCliSummaryRecords = 631,
+    kCliSummaryBoards = 632,
+    kCliSummaryFailures = 633,
+    kCliSummaryStation = 634,
+    kCliSummaryNoRecords = 635,
+    kCliFigureUnknown = 636,
 };
 
 }  // namespace varnow
