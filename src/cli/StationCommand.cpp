@@ -2,19 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
-#include <QTimer>
-#include <algorithm>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 
+#include "BoardConnection.h"
 #include "DeviceWatch.h"
 #include "InterruptWatch.h"
 #include "PackageCheckCommand.h"
@@ -23,15 +18,14 @@
 #include "Report.h"
 #include "ResultFields.h"
 #include "Secrets.h"
-#include "StationJob.h"
-#include "StationRecorder.h"
+#include "Station.h"
 #include "UploadCommand.h"
 #include "files/Utf8Path.h"
 
 namespace varnow::cli {
 namespace {
 
-constexpr int kScanMs = 500;
+using station::BoardReport;
 
 QJsonObject LogEntry(const BoardReport& report) {
     QJsonArray settings;
@@ -102,193 +96,106 @@ std::string LineFor(const BoardReport& report) {
     return line + seconds;
 }
 
-// The running and the finished jobs, and the ports they were for.
-class Station {
+// A station's board as the command line opens it: its messages and progress go nowhere (the
+// station tells one line a board), and nobody is asked for a password.
+class StationConnection : public OperationRunner {
 public:
-    Station(CommandContext& context, StationSetup& setup, platform::RecordKeeper& records,
-            std::vector<std::string> givenPorts, std::optional<std::string> logFile, int count)
-        : m_context(context),
-          m_setup(setup),
-          m_givenPorts(std::move(givenPorts)),
-          m_logFile(std::move(logFile)),
-          m_count(count),
-          m_records(context, records, m_loop) {}
+    StationConnection(CliOptions options, const StringTable& strings, const std::string& port,
+                      std::optional<std::string> password)
+        : m_output(m_discarded, m_discarded, true, false),
+          m_board(ForPort(std::move(options), port), m_output, strings, port, std::move(password),
+                  false) {
+        m_board.host().AllowPrompt(false);
+    }
 
-    int Run();
+    Platform& platform() override { return m_board.platform(); }
+    BoardSession& session() override { return m_board.session(); }
+    bool interrupted() const override { return m_board.interrupted(); }
+    void Interrupt() { m_board.Interrupt(); }
 
 private:
-    std::set<std::string> PresentPorts();
-    void Scan();
-    void Start(const std::string& port);
-    void Ended(const std::string& port, const BoardReport& report);
-    void Stop();
-    int Summary();
+    static CliOptions ForPort(CliOptions options, const std::string& port) {
+        options.port = port;
+        options.traceFile.clear();
+        return options;
+    }
 
-    CommandContext& m_context;
-    StationSetup& m_setup;
-    std::vector<std::string> m_givenPorts;
-    std::optional<std::string> m_logFile;
-    int m_count;
-    QEventLoop m_loop;
-    StationRecorder m_records;
-    std::map<std::string, std::unique_ptr<StationJob>> m_running;
-    std::set<std::string> m_done;  // written during this plug: not again until it goes
-    std::vector<BoardReport> m_reports;
-    bool m_stopping = false;
-    bool m_interruptedJobs = false;
+    std::ostringstream m_discarded;
+    CliOutput m_output;
+    BoardConnection m_board;
 };
 
-std::set<std::string> Station::PresentPorts() {
-    std::set<std::string> present;
-    if (m_givenPorts.empty()) {
-        for (const auto& port : m_context.listPorts()) {
-            present.insert(port.name);
-        }
-        return present;
-    }
-    for (const std::string& port : m_givenPorts) {
-        std::error_code error;
-        if (std::filesystem::exists(port, error) || !PathFromUtf8(port).has_parent_path()) {
-            present.insert(port);
-        }
-    }
-    return present;
-}
+// The station as the command line tells it: a line (or a JSON row) a board, and the --log.
+class CliStationListener : public station::StationListener {
+public:
+    CliStationListener(CommandContext& context, std::optional<std::string> logFile)
+        : m_context(context), m_logFile(std::move(logFile)) {}
 
-void Station::Scan() {
-    if (m_stopping) {
-        return;
+    void BoardStarted(const std::string& port) override {
+        m_context.output.Note(port + ": writing");
     }
-    const std::set<std::string> present = PresentPorts();
-    for (auto it = m_done.begin(); it != m_done.end();) {
-        // Gone since it was written: the next board on it is a new one.
-        it =
-            present.count(*it) == 0 && m_running.count(*it) == 0 ? m_done.erase(it) : std::next(it);
-    }
-    // While a running board is away (restarting), a port that comes may be that board back
-    // under another name: it is left until the jobs whose boards are away have ended, and the
-    // port a job ends on counts as written.
-    const bool boardAway = std::any_of(m_running.begin(), m_running.end(), [&](const auto& job) {
-        return present.count(job.first) == 0;
-    });
-    std::vector<std::string> arrived;
-    for (const std::string& port : present) {
-        const bool room = m_count == 0 || static_cast<int>(m_reports.size() + m_running.size() +
-                                                           arrived.size()) < m_count;
-        if (room && !boardAway && m_running.count(port) == 0 && m_done.count(port) == 0) {
-            arrived.push_back(port);
+    void BoardEnded(const BoardReport& report) override {
+        const QJsonObject entry = LogEntry(report);
+        if (m_context.output.json()) {
+            CliOutput::Fields fields;
+            for (auto it = entry.begin(); it != entry.end(); ++it) {
+                fields.push_back({it.key().toStdString(), it.value()});
+            }
+            m_context.output.Row("board", fields);
+        } else {
+            m_context.output.Document(LineFor(report));
+        }
+        if (m_logFile) {
+            std::ofstream log(PathFromUtf8(*m_logFile), std::ios::app);
+            log << QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString() << "\n";
         }
     }
-    // A board is started only while its record can be kept: otherwise it waits, and the
-    // station says why.
-    if (arrived.empty() || !m_records.Ready()) {
-        return;
+    void Notice(const OutcomeText& text) override {
+        m_context.output.Note(m_context.Text(text.stringId, text.args));
     }
-    for (const std::string& port : arrived) {
-        Start(port);
-    }
-}
 
-void Station::Start(const std::string& port) {
-    auto job = std::make_unique<StationJob>(m_setup, port);
-    StationJob* running = job.get();
-    m_running[port] = std::move(job);
-    m_context.output.Note(port + ": writing");
-    QThread* thread = QThread::create([this, running, port] {
-        const BoardReport report = running->Run();
-        QMetaObject::invokeMethod(
-            &m_loop, [this, port, report] { Ended(port, report); }, Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-}
+private:
+    CommandContext& m_context;
+    std::optional<std::string> m_logFile;
+};
 
-void Station::Ended(const std::string& port, const BoardReport& report) {
-    m_running.erase(port);
-    m_done.insert(port);
-    m_done.insert(report.port);
-    m_reports.push_back(report);
-    m_interruptedJobs = m_interruptedJobs || report.result == "interrupted";
-    m_records.Record(report, m_setup.package);
-    const QJsonObject entry = LogEntry(report);
-    if (m_context.output.json()) {
-        CliOutput::Fields fields;
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            fields.push_back({it.key().toStdString(), it.value()});
-        }
-        m_context.output.Row("board", fields);
-    } else {
-        m_context.output.Document(LineFor(report));
-    }
-    if (m_logFile) {
-        std::ofstream log(PathFromUtf8(*m_logFile), std::ios::app);
-        log << QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString() << "\n";
-    }
-    Scan();  // ports left while its board was away
-    const bool counted = m_count > 0 && static_cast<int>(m_reports.size()) >= m_count;
-    if ((counted || m_stopping) && m_running.empty()) {
-        m_loop.quit();
-    }
-}
-
-void Station::Stop() {
-    m_stopping = true;
-    for (auto& [port, job] : m_running) {
-        job->Interrupt();
-    }
-    if (m_running.empty()) {
-        m_loop.quit();
-    }
-}
-
-int Station::Summary() {
-    int ok = 0;
-    int failed = 0;
-    int unchanged = 0;
-    int skipped = 0;
-    for (const BoardReport& report : m_reports) {
-        failed += report.failed() ? 1 : 0;
-        unchanged += report.result == "unchanged" ? 1 : 0;
-        skipped += report.skipped() ? 1 : 0;
-        ok += !report.failed() && !report.skipped() ? 1 : 0;
-    }
-    const CliOutput::Fields fields{{"boards", static_cast<int>(m_reports.size())},
-                                   {"ok", ok},
-                                   {"failed", failed},
-                                   {"unchanged", unchanged},
-                                   {"skipped", skipped}};
-    m_records.TellSpoolLeft();
-    if (m_interruptedJobs) {
-        return Finish(m_context, kExitInterrupted, "interrupted", fields,
-                      OutcomeText{kCliInterrupted});
-    }
-    if (failed > 0) {
-        return Finish(m_context, kExitFailure, "failed", fields,
-                      OutcomeText{kCliBoardsFailed, {std::to_string(failed)}});
-    }
-    return Finish(m_context, kExitSuccess, "written", fields, std::nullopt);
-}
-
-int Station::Run() {
-    m_records.Bind(m_setup);
-    platform::InterruptWatch interrupt([this] { Stop(); });
+// Runs the station until its count is reached or Ctrl-C; the command's end from its totals.
+int RunStation(CommandContext& context, station::StationSetup& setup,
+               platform::RecordKeeper& records, std::optional<std::string> logFile, int count) {
+    CliStationListener listener(context, std::move(logFile));
+    const std::vector<std::string>& given = context.options.ports;
+    station::Station line(
+        setup, records, listener,
+        [&context] {
+            std::vector<std::string> names;
+            for (const auto& port : context.listPorts()) {
+                names.push_back(port.name);
+            }
+            return names;
+        },
+        given, count);
+    platform::InterruptWatch interrupt([&line] { line.Stop(); });
     std::string where;
-    for (const std::string& port : m_givenPorts) {
+    for (const std::string& port : given) {
         where += (where.empty() ? "" : ", ") + port;
     }
-    m_context.output.Note(m_context.Text(
-        kCliStationWaiting, {where.empty() ? m_context.Text(kCliStationAnyPort) : where}));
-    // One device watch for the station and all its boards' jobs.
-    if (!m_setup.options.devices) {
-        m_setup.options.devices = std::make_shared<platform::DeviceWatch>();
+    context.output.Note(context.Text(kCliStationWaiting,
+                                     {where.empty() ? context.Text(kCliStationAnyPort) : where}));
+    const station::StationTotals totals = line.Run();
+    const CliOutput::Fields fields{{"boards", totals.boards},
+                                   {"ok", totals.ok},
+                                   {"failed", totals.failed},
+                                   {"unchanged", totals.unchanged},
+                                   {"skipped", totals.skipped}};
+    if (totals.interrupted) {
+        return Finish(context, kExitInterrupted, "interrupted", fields,
+                      OutcomeText{kCliInterrupted});
     }
-    const auto listening = m_setup.options.devices->Listen(&m_loop, [this](bool) { Scan(); });
-    QTimer scan;
-    QObject::connect(&scan, &QTimer::timeout, [this] { Scan(); });
-    scan.start(kScanMs);
-    QTimer::singleShot(0, [this] { Scan(); });
-    m_loop.exec();
-    return Summary();
+    if (totals.failed > 0) {
+        return Finish(context, kExitFailure, "failed", fields,
+                      OutcomeText{kCliBoardsFailed, {std::to_string(totals.failed)}});
+    }
+    return Finish(context, kExitSuccess, "written", fields, std::nullopt);
 }
 
 }  // namespace
@@ -349,13 +256,28 @@ int StationCommand::Execute(CommandContext& context) {
     if (password.problem) {
         return Finish(context, kExitUsage, "no-password", {}, password.problem);
     }
-    StationSetup setup{.options = context.options,
-                       .strings = context.strings,
-                       .package = m_package,
-                       .checked = checked,
-                       .upload = {m_skipUnchanged, m_dryRun},
-                       .plan = plan ? &*plan : nullptr,
-                       .password = password.secret};
+    // One device watch for the station and all its boards' connections.
+    CliOptions boardOptions = context.options;
+    if (!boardOptions.devices) {
+        boardOptions.devices = std::make_shared<platform::DeviceWatch>();
+    }
+    station::StationSetup setup{
+        .strings = context.strings,
+        .language = context.options.language,
+        .openBoard =
+            [options = boardOptions, &strings = context.strings,
+             secret = password.secret](const std::string& port) {
+                auto connection =
+                    std::make_unique<StationConnection>(options, strings, port, secret);
+                StationConnection* opened = connection.get();
+                return station::OpenedBoard{std::move(connection),
+                                            [opened] { opened->Interrupt(); }};
+            },
+        .package = m_package,
+        .checked = checked,
+        .upload = {m_skipUnchanged, m_dryRun},
+        .plan = plan ? &*plan : nullptr,
+        .devices = boardOptions.devices};
     if (m_certMake) {
         std::optional<OutcomeText> refusal;
         setup.certificate = m_certOptions.Request(context, refusal);
@@ -380,8 +302,11 @@ int StationCommand::Execute(CommandContext& context) {
     if (!records) {
         return status;
     }
-    if (const auto sent = StationRecorder::SendSpools(context, *records); sent) {
-        return *sent;
+    if (const auto unsent = station::StationRecorder::SendSpools(
+            *records, context.options.dataFolder, [&context](const OutcomeText& text) {
+                context.output.Note(context.Text(text.stringId, text.args));
+            })) {
+        return Finish(context, kExitRecordsUnavailable, "records-unavailable", {}, unsent);
     }
     if (m_plan) {
         std::string problem;
@@ -399,8 +324,7 @@ int StationCommand::Execute(CommandContext& context) {
     if (m_once) {
         setup.imageSha1 = checked->imageHash();
     }
-    Station station(context, setup, *records, context.options.ports, m_logFile, m_count);
-    return station.Run();
+    return RunStation(context, setup, *records, m_logFile, m_count);
 }
 
 }  // namespace varnow::cli

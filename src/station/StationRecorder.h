@@ -2,24 +2,30 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "RecordKeeper.h"
-#include "StationJob.h"
-#include "Subcommand.h"
+#include "StationSetup.h"
+#include "session/ResultDescription.h"
 
-namespace varnow::cli {
+namespace varnow::station {
+
+// What the station tells its front end as it goes (the database away or back, records left in
+// the spool): a text of the string table and its arguments.
+using StationNotice = std::function<void(const OutcomeText&)>;
 
 // The station's side of the production records. It records every board's job when it ends;
-// it answers the jobs' questions (their plan rows, --once) on the station's own thread, which
+// it answers the jobs' questions (their plan rows, once) on the station's own thread, which
 // holds the database; and while the database is away it keeps the records in the spool,
 // holds back new boards, asks again every 2 s and sends the spool once it is back.
 class StationRecorder {
 public:
     // `stationThread`: an object of the thread that holds the database.
-    StationRecorder(CommandContext& context, platform::RecordKeeper& keeper, QObject& stationThread)
-        : m_context(context), m_keeper(keeper), m_stationThread(stationThread) {}
+    StationRecorder(StationNotice notice, platform::RecordKeeper& keeper, QObject& stationThread)
+        : m_notice(std::move(notice)), m_keeper(keeper), m_stationThread(stationThread) {}
 
     // Gives the setup's jobs their way to the database.
     void Bind(StationSetup& setup);
@@ -29,10 +35,14 @@ public:
     bool Ready();
     // Says how many records are left in the spool, if any.
     void TellSpoolLeft();
+    // Whether the database is away (the records go to the spool meanwhile).
+    bool down() const { return m_keeper.down(); }
 
     // What earlier runs kept in their spools (this station's, and the data folder's) is sent
-    // before the first board; a status when it cannot be.
-    static std::optional<int> SendSpools(CommandContext& context, platform::RecordKeeper& keeper);
+    // before the first board; why not, when they cannot be.
+    static std::optional<OutcomeText> SendSpools(platform::RecordKeeper& keeper,
+                                                 const std::filesystem::path& dataFolder,
+                                                 const StationNotice& notice);
 
 private:
     // Runs `ask` on the station's thread and waits for its answer.
@@ -45,7 +55,7 @@ private:
     }
     void TellDown();
 
-    CommandContext& m_context;
+    StationNotice m_notice;
     platform::RecordKeeper& m_keeper;
     QObject& m_stationThread;
     std::string m_planName;
@@ -55,4 +65,4 @@ private:
     QElapsedTimer m_lastRetry;
 };
 
-}  // namespace varnow::cli
+}  // namespace varnow::station

@@ -1,19 +1,17 @@
 #include "StationJob.h"
 
 #include <QElapsedTimer>
-#include <sstream>
 
-#include "BoardConnection.h"
-#include "ExitStatus.h"
-#include "ResultFields.h"
-#include "UploadCommand.h"
 #include "app/WriteRecords.h"
+#include "ui/MessageIds.h"
 #include "common/McuId.h"
 #include "files/Utf8Path.h"
 #include "link/PortIdentity.h"
+#include "ops/ConnectOperation.h"
 #include "ops/SettingsOperations.h"
+#include "ops/WritePackageOperation.h"
 
-namespace varnow::cli {
+namespace varnow::station {
 StationJob::StationJob(const StationSetup& setup, std::string port) : m_setup(setup) {
     m_report.port = std::move(port);
 }
@@ -31,7 +29,7 @@ void StationJob::Refuse(const char* step, int status, const OutcomeText& why) {
     m_report.failedStep = step;
     m_report.result = "failed";
     m_report.error =
-        FillPlaceholders(m_setup.strings.Text(why.stringId, m_setup.options.language), why.args);
+        FillPlaceholders(m_setup.strings.Text(why.stringId, m_setup.language), why.args);
 }
 
 bool StationJob::AskRecords(std::optional<SettingPairs>& row) {
@@ -86,27 +84,21 @@ bool StationJob::AskRecords(std::optional<SettingPairs>& row) {
 BoardReport StationJob::Run() {
     QElapsedTimer clock;
     clock.start();
-    // The boards' own messages and progress go nowhere: the station tells one line a board.
-    std::ostringstream discarded;
-    CliOutput output(discarded, discarded, true, false);
-    CliOptions options = m_setup.options;
-    options.port = m_report.port;
-    options.traceFile.clear();
-    BoardConnection board(options, output, m_setup.strings, m_report.port, m_setup.password, false);
-    board.host().AllowPrompt(false);
+    OpenedBoard opened = m_setup.openBoard(m_report.port);
+    OperationRunner& board = *opened.runner;
     board.session().ShareBoardsAway(*m_setup.boardsAway);
     QObject control;
     {
         const std::lock_guard lock(m_mutex);
         m_control = &control;
-        m_interrupt = [&board] { board.Interrupt(); };
+        m_interrupt = opened.interrupt;
         if (m_interrupted) {
-            board.Interrupt();
+            opened.interrupt();
         }
     }
     m_report.result = "ok";
     const auto text = [&](const std::optional<OutcomeText>& error) {
-        return error ? FillPlaceholders(m_setup.strings.Text(error->stringId, options.language),
+        return error ? FillPlaceholders(m_setup.strings.Text(error->stringId, m_setup.language),
                                         error->args)
                      : std::string();
     };
@@ -219,4 +211,4 @@ BoardReport StationJob::Run() {
     return ended();
 }
 
-}  // namespace varnow::cli
+}  // namespace varnow::station

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "Report.h"
 #include "files/Utf8Path.h"
+#include "ui/MessageIds.h"
 
-namespace varnow::cli {
+namespace varnow::station {
 namespace {
 
 constexpr int kRetryMs = 2000;
@@ -91,8 +91,8 @@ void StationRecorder::Record(const BoardReport& report, const std::string& packa
 void StationRecorder::TellDown() {
     if (!m_toldDown) {
         m_toldDown = true;
-        m_context.output.Note(
-            m_context.Text(kCliRecordsDown, {m_keeper.problem(), Utf8Of(m_keeper.spool().file())}));
+        m_notice(
+            OutcomeText{kCliRecordsDown, {m_keeper.problem(), Utf8Of(m_keeper.spool().file())}});
     }
 }
 
@@ -116,22 +116,22 @@ bool StationRecorder::Ready() {
         return false;
     }
     m_toldDown = false;
-    m_context.output.Note(m_context.Text(kCliRecordsBack, {std::to_string(sent.sent)}));
+    m_notice(OutcomeText{kCliRecordsBack, {std::to_string(sent.sent)}});
     return true;
 }
 
 void StationRecorder::TellSpoolLeft() {
     if (const int spooled = m_keeper.spool().Count(); spooled > 0) {
-        m_context.output.Note(m_context.Text(
-            kCliRecordsLeftInSpool, {std::to_string(spooled), Utf8Of(m_keeper.spool().file())}));
+        m_notice(OutcomeText{kCliRecordsLeftInSpool,
+                             {std::to_string(spooled), Utf8Of(m_keeper.spool().file())}});
     }
 }
 
-std::optional<int> StationRecorder::SendSpools(CommandContext& context,
-                                               platform::RecordKeeper& keeper) {
+std::optional<OutcomeText> StationRecorder::SendSpools(platform::RecordKeeper& keeper,
+                                                       const std::filesystem::path& dataFolder,
+                                                       const StationNotice& notice) {
     int sentTotal = 0;
-    platform::RecordKeeper other(keeper.address(),
-                                 platform::DefaultSpool(context.options.dataFolder));
+    platform::RecordKeeper other(keeper.address(), platform::DefaultSpool(dataFolder));
     for (platform::RecordKeeper* each : {&keeper, &other}) {
         if (each->spool().Count() == 0) {
             continue;
@@ -142,15 +142,13 @@ std::optional<int> StationRecorder::SendSpools(CommandContext& context,
         const platform::RecordSpool::Sent sent = each->SendSpool();
         sentTotal += sent.sent;
         if (sent.left > 0) {
-            return Finish(
-                context, kExitRecordsUnavailable, "records-unavailable", {},
-                OutcomeText{kCliRecordsUnavailable, {keeper.address().Display(), sent.problem}});
+            return OutcomeText{kCliRecordsUnavailable, {keeper.address().Display(), sent.problem}};
         }
     }
     if (sentTotal > 0) {
-        context.output.Note(context.Text(kCliRecordsBack, {std::to_string(sentTotal)}));
+        notice(OutcomeText{kCliRecordsBack, {std::to_string(sentTotal)}});
     }
     return std::nullopt;
 }
 
-}  // namespace varnow::cli
+}  // namespace varnow::station
