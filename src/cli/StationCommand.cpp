@@ -9,7 +9,6 @@
 #include <memory>
 #include <sstream>
 
-#include "BoardConnection.h"
 #include "DeviceWatch.h"
 #include "InterruptWatch.h"
 #include "PackageCheckCommand.h"
@@ -19,6 +18,7 @@
 #include "ResultFields.h"
 #include "Secrets.h"
 #include "Station.h"
+#include "StationBoard.h"
 #include "UploadCommand.h"
 #include "files/Utf8Path.h"
 
@@ -95,35 +95,6 @@ std::string LineFor(const BoardReport& report) {
     std::snprintf(seconds, sizeof seconds, "  %.1f s", report.seconds);
     return line + seconds;
 }
-
-// A station's board as the command line opens it: its messages and progress go nowhere (the
-// station tells one line a board), and nobody is asked for a password.
-class StationConnection : public OperationRunner {
-public:
-    StationConnection(CliOptions options, const StringTable& strings, const std::string& port,
-                      std::optional<std::string> password)
-        : m_output(m_discarded, m_discarded, true, false),
-          m_board(ForPort(std::move(options), port), m_output, strings, port, std::move(password),
-                  false) {
-        m_board.host().AllowPrompt(false);
-    }
-
-    Platform& platform() override { return m_board.platform(); }
-    BoardSession& session() override { return m_board.session(); }
-    bool interrupted() const override { return m_board.interrupted(); }
-    void Interrupt() { m_board.Interrupt(); }
-
-private:
-    static CliOptions ForPort(CliOptions options, const std::string& port) {
-        options.port = port;
-        options.traceFile.clear();
-        return options;
-    }
-
-    std::ostringstream m_discarded;
-    CliOutput m_output;
-    BoardConnection m_board;
-};
 
 // The station as the command line tells it: a line (or a JSON row) a board, and the --log.
 class CliStationListener : public station::StationListener {
@@ -256,28 +227,26 @@ int StationCommand::Execute(CommandContext& context) {
     if (password.problem) {
         return Finish(context, kExitUsage, "no-password", {}, password.problem);
     }
-    // One device watch for the station and all its boards' connections.
-    CliOptions boardOptions = context.options;
-    if (!boardOptions.devices) {
-        boardOptions.devices = std::make_shared<platform::DeviceWatch>();
-    }
-    station::StationSetup setup{
-        .strings = context.strings,
-        .language = context.options.language,
-        .openBoard =
-            [options = boardOptions, &strings = context.strings,
-             secret = password.secret](const std::string& port) {
-                auto connection =
-                    std::make_unique<StationConnection>(options, strings, port, secret);
-                StationConnection* opened = connection.get();
-                return station::OpenedBoard{std::move(connection),
-                                            [opened] { opened->Interrupt(); }};
-            },
-        .package = m_package,
-        .checked = checked,
-        .upload = {m_skipUnchanged, m_dryRun},
-        .plan = plan ? &*plan : nullptr,
-        .devices = boardOptions.devices};
+    // One device watch for the station and all its boards; the boards' messages and progress
+    // go nowhere (the station tells one line a board), and their traces to no --trace file.
+    const app::TracedBoard::Options boardOptions{
+        .simulate = context.options.simulate,
+        .devices = context.options.devices ? context.options.devices
+                                           : std::make_shared<platform::DeviceWatch>(),
+        .language = context.options.language};
+    station::StationSetup setup{.strings = context.strings,
+                                .language = context.options.language,
+                                .openBoard =
+                                    [boardOptions, &strings = context.strings,
+                                     secret = password.secret](const std::string& port) {
+                                        return station::OpenStationBoard(boardOptions, strings,
+                                                                         port, secret);
+                                    },
+                                .package = m_package,
+                                .checked = checked,
+                                .upload = {m_skipUnchanged, m_dryRun},
+                                .plan = plan ? &*plan : nullptr,
+                                .devices = boardOptions.devices};
     if (m_certMake) {
         std::optional<OutcomeText> refusal;
         setup.certificate = m_certOptions.Request(context, refusal);

@@ -3,13 +3,13 @@
 #include <QElapsedTimer>
 
 #include "app/WriteRecords.h"
-#include "ui/MessageIds.h"
 #include "common/McuId.h"
 #include "files/Utf8Path.h"
 #include "link/PortIdentity.h"
 #include "ops/ConnectOperation.h"
 #include "ops/SettingsOperations.h"
 #include "ops/WritePackageOperation.h"
+#include "ui/MessageIds.h"
 
 namespace varnow::station {
 StationJob::StationJob(const StationSetup& setup, std::string port) : m_setup(setup) {

@@ -4,7 +4,7 @@
 
 #include "files/Utf8Path.h"
 
-namespace varnow::cli {
+namespace varnow::app {
 
 std::optional<std::filesystem::path> SaveTrace(FileStore& files,
                                                const std::filesystem::path& dataFolder,
@@ -23,4 +23,4 @@ std::optional<std::filesystem::path> SaveTrace(FileStore& files,
     return written.path;
 }
 
-}  // namespace varnow::cli
+}  // namespace varnow::app
