@@ -190,6 +190,9 @@ void StationCommand::Define(CLI::App& command) {
     command.add_flag("--dry-run", m_dryRun,
                      "check every board up to its first write; write nothing");
     command.add_option("--log", m_logFile, "append one JSON object a board to this file");
+    command.add_option("--station-name", m_stationName,
+                       "the station's name in its records and plan draws (default: the "
+                       "machine's name)");
     command.add_option("--count", m_count, "end after this many boards")
         ->check(CLI::PositiveNumber);
 }
@@ -271,6 +274,7 @@ int StationCommand::Execute(CommandContext& context) {
     if (!records) {
         return status;
     }
+    records->SetStation(m_stationName);
     if (const auto unsent = station::StationRecorder::SendSpools(
             *records, context.options.dataFolder, [&context](const OutcomeText& text) {
                 context.output.Note(context.Text(text.stringId, text.args));

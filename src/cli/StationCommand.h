@@ -34,6 +34,7 @@ private:
     bool m_skipUnchanged = false;
     bool m_dryRun = false;
     std::optional<std::string> m_logFile;
+    std::string m_stationName;
     int m_count = 0;
 };
 

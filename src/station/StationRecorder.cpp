@@ -48,8 +48,7 @@ void StationRecorder::Bind(StationSetup& setup) {
                     return drawn;
                 }
                 // A dry run is told its row, and binds none.
-                drawn = store->Draw(m_planName, mcuId, platform::RecordKeeper::StationName(),
-                                    !m_dryRun);
+                drawn = store->Draw(m_planName, mcuId, m_keeper.station(), !m_dryRun);
                 if (drawn.kind == platform::PlanDraw::Kind::Failed) {
                     m_keeper.MarkDown(drawn.problem);
                 }

@@ -95,7 +95,7 @@ void RecordKeeper::Stamp(ProductionRecord& record) const {
         record.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
     }
     record.mcuId = LowerMcuId(record.mcuId);
-    record.station = StationName();
+    record.station = station();
     record.user = UserName();
 }
 

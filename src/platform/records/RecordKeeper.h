@@ -51,6 +51,10 @@ public:
     // This machine's name and user, as records name them.
     static std::string StationName();
     static std::string UserName();
+    // The station the records of this run name: the one given (two stations of a line may
+    // share a machine, or its name), else the machine's.
+    void SetStation(std::string name) { m_station = std::move(name); }
+    std::string station() const { return m_station.empty() ? StationName() : m_station; }
 
 private:
     bool RetryDue();
@@ -62,6 +66,7 @@ private:
     bool m_lastSpooled = false;
     std::string m_problem;
     int m_retryMs = -1;
+    std::string m_station;
     QElapsedTimer m_sinceRetry;
 };
 
