@@ -71,6 +71,31 @@ TEST(RecordSummaryTest, NoRecordsOrAShortSpanGiveNoRatesRatherThanMadeUpOnes) {
     EXPECT_FALSE(one.all.BoardsPerHour()) << "thirty seconds tell no rate per hour";
 }
 
+TEST(RecordSummaryTest, TheShiftHourByHourOnTheLinesOwnClock) {
+    // A line nine hours ahead of UTC: 23:30Z and 00:10Z are 08:30 and 09:10 there, two hours;
+    // 02:05Z is 11:05, with an hour without records between.
+    const std::vector<ProductionRecord> records = {
+        Write("2026-12-13T23:30:00Z", "s", "aa", "ok"),
+        Write("2026-12-13T23:40:00Z", "s", "bb", "failed", "upload", "board-lost"),
+        Write("2026-12-14T00:10:00Z", "s", "bb", "ok"),
+        Write("2026-12-14T00:20:00Z", "s", "cc", "ok"),
+        Write("2026-12-14T02:05:00Z", "s", "dd", "failed", "upload", "board-lost"),
+    };
+    const std::vector<HourFigures> hours = FiguresByHour(records, 9 * 3600);
+    ASSERT_EQ(hours.size(), 4u);
+    EXPECT_EQ(hours[0].start, *RecordSeconds("2026-12-13T23:00:00Z"));
+    EXPECT_EQ(hours[0].ok, 1);
+    EXPECT_EQ(hours[0].failed, 1);
+    EXPECT_EQ(hours[0].firstWrites, 2);
+    EXPECT_DOUBLE_EQ(hours[0].FirstPassYield().value_or(-1), 0.5);
+    EXPECT_EQ(hours[1].ok, 2);
+    EXPECT_EQ(hours[1].firstWrites, 1) << "b was first written the hour before";
+    EXPECT_EQ(hours[2].ok + hours[2].failed, 0);
+    EXPECT_FALSE(hours[2].FirstPassYield());
+    EXPECT_EQ(hours[3].failed, 1);
+    EXPECT_TRUE(FiguresByHour({}, 0).empty());
+}
+
 TEST(RecordSummaryTest, RecordTimesAreReadOnlyInTheFormRecordsKeep) {
     struct Case {
         const char* time;

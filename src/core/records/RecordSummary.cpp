@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
+#include <set>
 
 namespace varnow {
 namespace {
@@ -135,6 +137,56 @@ std::optional<double> RecordSeconds(const std::string& time) {
     }
     const auto days = std::chrono::sys_days(date).time_since_epoch().count();
     return static_cast<double>(days) * 86400 + *hour * 3600 + *minute * 60 + *second + fraction;
+}
+
+std::optional<double> HourFigures::FirstPassYield() const {
+    if (firstWrites == 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(firstPassed) / firstWrites;
+}
+
+std::vector<HourFigures> FiguresByHour(const std::vector<ProductionRecord>& records,
+                                       int utcOffsetSeconds) {
+    struct Ended {
+        double seconds;
+        const ProductionRecord* record;
+    };
+    std::vector<Ended> ended;
+    for (const ProductionRecord& record : records) {
+        if (const auto seconds = RecordSeconds(record.time)) {
+            ended.push_back({*seconds, &record});
+        }
+    }
+    if (ended.empty()) {
+        return {};
+    }
+    std::stable_sort(ended.begin(), ended.end(),
+                     [](const Ended& a, const Ended& b) { return a.seconds < b.seconds; });
+    // The hour an end falls in, on the local clock, as its start in UTC seconds.
+    const auto hourOf = [utcOffsetSeconds](double seconds) {
+        const double local = seconds + utcOffsetSeconds;
+        return local - std::fmod(local, 3600.0) - utcOffsetSeconds;
+    };
+    const double first = hourOf(ended.front().seconds);
+    const auto hours = static_cast<std::size_t>((hourOf(ended.back().seconds) - first) / 3600) + 1;
+    std::vector<HourFigures> figures(hours);
+    for (std::size_t i = 0; i < hours; ++i) {
+        figures[i].start = first + 3600.0 * static_cast<double>(i);
+    }
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < ended.size(); ++i) {
+        const ProductionRecord& record = *ended[i].record;
+        HourFigures& hour =
+            figures[static_cast<std::size_t>((hourOf(ended[i].seconds) - first) / 3600)];
+        hour.ok += record.outcome == "ok" ? 1 : 0;
+        hour.failed += record.outcome == "failed" ? 1 : 0;
+        if (seen.insert(BoardKey(record, i)).second) {
+            ++hour.firstWrites;
+            hour.firstPassed += record.outcome == "ok" ? 1 : 0;
+        }
+    }
+    return figures;
 }
 
 RecordSummary SummarizeRecords(const std::vector<ProductionRecord>& records) {

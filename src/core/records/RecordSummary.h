@@ -53,6 +53,22 @@ struct RecordSummary {
 // The figures of `records` (in any order), for all of them and per station.
 RecordSummary SummarizeRecords(const std::vector<ProductionRecord>& records);
 
+// One hour of a shift: the records that ended in it, and its boards' first writes.
+struct HourFigures {
+    double start = 0;  // seconds since 1970 (UTC) at the hour's start, on the local clock given
+    int ok = 0;
+    int failed = 0;
+    int firstWrites = 0;  // boards whose first write in the records ended in this hour
+    int firstPassed = 0;  // ... and passed
+    // Of the boards first written in this hour, the share that passed; nullopt without any.
+    std::optional<double> FirstPassYield() const;
+};
+
+// The records hour by hour, on a clock `utcOffsetSeconds` ahead of UTC (the line's own): one
+// entry an hour from the first record's to the last one's, hours without records included.
+std::vector<HourFigures> FiguresByHour(const std::vector<ProductionRecord>& records,
+                                       int utcOffsetSeconds);
+
 // Seconds since 1970 of a time as records keep it ("2026-12-14T08:00:01.250Z"); nullopt for
 // anything else.
 std::optional<double> RecordSeconds(const std::string& time);
