@@ -105,7 +105,7 @@ public:
     void BoardStarted(const std::string& port) override {
         m_context.output.Note(port + ": writing");
     }
-    void BoardEnded(const BoardReport& report) override {
+    void BoardEnded(const std::string&, const BoardReport& report) override {
         const QJsonObject entry = LogEntry(report);
         if (m_context.output.json()) {
             CliOutput::Fields fields;

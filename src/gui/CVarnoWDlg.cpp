@@ -111,6 +111,8 @@ void CVarnoWDlg::BuildMenus() {
         m_functionMenu->addAction(m_ui(kTextProductInfo), this, [this] { ShowProductInfo(); });
     m_networkInfo =
         m_functionMenu->addAction(m_ui(kTextNetworkInfo), this, [this] { ShowNetworkInfo(); });
+    m_station = m_functionMenu->addAction(m_ui(kTextStationMenu), this, [this] { ShowStation(); });
+    m_station->setVisible(false);
     m_functionMenu->addSeparator();
     QMenu* language = m_functionMenu->addMenu(m_ui(kTextLanguageMenu));
     m_korean =
@@ -460,7 +462,30 @@ void CVarnoWDlg::ShowAbout() {
     CAboutDlg(this, m_ui).exec();
 }
 
+void CVarnoWDlg::SetStationWindowMaker(StationWindowMaker make) {
+    m_makeStation = std::move(make);
+    m_station->setVisible(static_cast<bool>(m_makeStation));
+}
+
+void CVarnoWDlg::ShowStation() {
+    if (!m_makeStation) {
+        return;
+    }
+    if (!m_stationWindow) {
+        m_stationWindow = m_makeStation(this, m_ui);
+        m_stationWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_stationWindow->show();
+    m_stationWindow->raise();
+    m_stationWindow->activateWindow();
+}
+
 void CVarnoWDlg::closeEvent(QCloseEvent* event) {
+    // A station writing boards is asked first, and stopped before anything goes.
+    if (m_stationWindow && !m_stationWindow->close()) {
+        event->ignore();
+        return;
+    }
     // The close box and Alt+F4 close the window, and with it the application.
     ShutDown();
     QDialog::reject();

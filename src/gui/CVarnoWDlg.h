@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "CDlgFWUpgrade.h"
@@ -58,6 +59,11 @@ public:
     void OpenPackage();
     void ChooseLanguage(int language);
     void ShowAbout();
+    // The Function menu's "Production station...": the station window, one at a time, made by
+    // what the application gave (none: the item is not offered).
+    using StationWindowMaker = std::function<QDialog*(QWidget* parent, const UiText& ui)>;
+    void SetStationWindowMaker(StationWindowMaker make);
+    void ShowStation();
     // The port list as it drops down: refilled, and message 107 when it stays empty.
     void FillPortList();
 
@@ -170,6 +176,9 @@ private:
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_functionMenu = nullptr;
+    QAction* m_station = nullptr;
+    StationWindowMaker m_makeStation;
+    QPointer<QDialog> m_stationWindow;
     QAction* m_productInfo = nullptr;
     QAction* m_networkInfo = nullptr;
     QAction* m_korean = nullptr;

@@ -6,18 +6,21 @@
 #include <optional>
 
 #include "BoardLines.h"
+#include "CStationWindow.h"
 #include "CVarnoWApp.h"
 #include "CoreDumps.h"
 #include "DesktopRecords.h"
 #include "DeviceWatch.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
+#include "StationBoard.h"
 #include "session/LanguageChoice.h"
 
 namespace {
 
 struct Arguments {
     bool simulate = false;
+    bool station = false;
     bool checkDisplay = false;
     std::optional<int> language;
 };
@@ -36,9 +39,10 @@ std::optional<int> Parse(int argc, char** argv, Arguments& arguments) {
     const QCommandLineOption simulate("simulate", "List a simulated board in the port list.");
     const QCommandLineOption language("lang", "The language of this run: en or ko (not stored).",
                                       "en|ko");
+    const QCommandLineOption station("station", "Open the production station window at start.");
     const QCommandLineOption checkDisplay("check-display",
                                           "Only open the window system, and end: 0 when it opens.");
-    parser.addOptions({simulate, language, checkDisplay});
+    parser.addOptions({simulate, station, language, checkDisplay});
     if (!parser.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "varnow: %s (see varnow --help)\n", qPrintable(parser.errorText()));
         return 2;
@@ -60,6 +64,7 @@ std::optional<int> Parse(int argc, char** argv, Arguments& arguments) {
         arguments.language = lang == "ko" ? varnow::kLanguageKorean : varnow::kLanguageEnglish;
     }
     arguments.simulate = parser.isSet(simulate);
+    arguments.station = parser.isSet(station);
     arguments.checkDisplay = parser.isSet(checkDisplay);
     return std::nullopt;
 }
@@ -79,15 +84,30 @@ int main(int argc, char** argv) {
     application.setOrganizationName("TarvixSystems");
     application.setApplicationName("varnow");
     varnow::platform::LanguageStore store;
-    varnow::platform::DeviceWatch devices;
+    const auto devices = std::make_shared<varnow::platform::DeviceWatch>();
     // The one place that chooses the board line: the machine's ports, or the simulated board.
     varnow::gui::CVarnoWApp app(store, QLocale::system(),
                                 std::make_unique<varnow::platform::QtPlatform>(
-                                    varnow::app::BoardLineFor(arguments.simulate, devices)),
+                                    varnow::app::BoardLineFor(arguments.simulate, *devices)),
                                 arguments.language);
+    // The station's boards: the same ports, each opened by its job.
+    const std::string recordsAddress = qEnvironmentVariable("VARNOW_RECORDS").toStdString();
+    app.mainWindow().SetStationWindowMaker([devices, simulate = arguments.simulate, recordsAddress](
+                                               QWidget* parent,
+                                               const varnow::gui::UiText& ui) -> QDialog* {
+        const varnow::app::TracedBoard::Options boards{.simulate = simulate,
+                                                       .devices = devices,
+                                                       .language = ui.language(),
+                                                       .stoppedFrom = varnow::StoppedFrom::Desktop};
+        return new varnow::gui::CStationWindow(
+            ui, varnow::station::MachineStationBoards(boards, ui.strings()),
+            varnow::platform::QtPlatform::UserDataFolder(), recordsAddress, parent);
+    });
+    if (arguments.station) {
+        app.mainWindow().ShowStation();
+    }
     // The production records: $VARNOW_RECORDS, else the data folder's file.
-    const varnow::gui::DesktopRecords records(app.mainWindow(),
-                                              qEnvironmentVariable("VARNOW_RECORDS").toStdString(),
+    const varnow::gui::DesktopRecords records(app.mainWindow(), recordsAddress,
                                               varnow::platform::QtPlatform::UserDataFolder());
     return app.Run();
 }

@@ -104,7 +104,7 @@ void Station::Ended(const std::string& port, const BoardReport& report) {
     m_reports.push_back(report);
     m_interruptedJobs = m_interruptedJobs || report.result == "interrupted";
     m_records.Record(report, m_setup.package);
-    m_listener.BoardEnded(report);
+    m_listener.BoardEnded(port, report);
     Scan();  // ports left while its board was away
     const bool counted = m_count > 0 && static_cast<int>(m_reports.size()) >= m_count;
     if ((counted || m_stopping) && m_running.empty()) {

@@ -21,8 +21,9 @@ public:
     virtual ~StationListener() = default;
     // A board arrived on `port`, and its job began.
     virtual void BoardStarted(const std::string& port) = 0;
-    // A board's job ended (its record is kept by then).
-    virtual void BoardEnded(const BoardReport& report) = 0;
+    // A board's job ended (its record is kept by then); `port`: the one it started on (the
+    // report's is the one it ended on).
+    virtual void BoardEnded(const std::string& port, const BoardReport& report) = 0;
     // The database went away or came back, records are left in the spool.
     virtual void Notice(const OutcomeText& text) = 0;
 };

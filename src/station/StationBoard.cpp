@@ -1,5 +1,7 @@
 #include "StationBoard.h"
 
+#include "BoardLines.h"
+
 namespace varnow::station {
 
 StationHost::StationHost(std::optional<std::string> password,
@@ -63,6 +65,18 @@ OpenedBoard OpenStationBoard(const app::TracedBoard::Options& options, const Str
                                                 std::move(progress));
     StationBoard* opened = board.get();
     return OpenedBoard{std::move(board), [opened] { opened->Interrupt(); }};
+}
+
+StationBoards MachineStationBoards(const app::TracedBoard::Options& options,
+                                   const StringTable& strings) {
+    return StationBoards{
+        .listPorts = [simulate = options.simulate] { return app::BoardPortsFor(simulate); },
+        .open =
+            [options, &strings](const std::string& port, std::optional<std::string> password,
+                                std::function<void(const JobProgress&)> progress) {
+                return OpenStationBoard(options, strings, port, std::move(password),
+                                        std::move(progress));
+            }};
 }
 
 }  // namespace varnow::station

@@ -12,13 +12,6 @@
 
 namespace varnow::station {
 
-// What a board's job is doing, as its operations tell their progress.
-struct JobProgress {
-    std::string step;    // connecting, sending, storing, verifying, firmware, working
-    long long done = 0;  // of `total`; 0 of 0 when the step tells no amount
-    long long total = 0;
-};
-
 // A station board's host: no window and nobody to ask. The boards' password is offered once,
 // at the first login (asking again means the board refused it); progress goes to the front
 // end.
@@ -67,5 +60,9 @@ private:
 OpenedBoard OpenStationBoard(const app::TracedBoard::Options& options, const StringTable& strings,
                              const std::string& port, std::optional<std::string> password,
                              std::function<void(const JobProgress&)> progress = {});
+
+// The machine's board ports (or the simulated board inside the program), opened as above.
+StationBoards MachineStationBoards(const app::TracedBoard::Options& options,
+                                   const StringTable& strings);
 
 }  // namespace varnow::station

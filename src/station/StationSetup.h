@@ -44,6 +44,24 @@ struct OpenedBoard {
     std::function<void()> interrupt;
 };
 
+// What a board's job is doing, as its operations tell their progress.
+struct JobProgress {
+    std::string step;    // connecting, sending, storing, verifying, firmware, working
+    long long done = 0;  // of `total`; 0 of 0 when the step tells no amount
+    long long total = 0;
+};
+
+// Where a station's boards come from, for a front end that runs one: the ports there are now,
+// and how a board on one is opened for its job with the boards' password, its progress told
+// as it goes (from the job's thread). The machine's ports in the programs; simulated boards
+// in tests.
+struct StationBoards {
+    std::function<std::vector<PortInfo>()> listPorts;
+    std::function<OpenedBoard(const std::string& port, std::optional<std::string> password,
+                              std::function<void(const JobProgress&)> progress)>
+        open;
+};
+
 // What every board of a station run gets: the same package, options and settings plan, and
 // the front end's way to open a board on a port.
 struct StationSetup {
