@@ -18,11 +18,14 @@ TracedBoard::TracedBoard(const Options& options, Host& host, const StringTable& 
         m_trace.Add(m_fileSink);
     }
     m_devices = options.devices;
-    if (!m_devices && !options.simulate) {
+    if (!m_devices && !options.simulate && !options.line) {
         m_devices = std::make_shared<platform::DeviceWatch>();
     }
+    std::unique_ptr<BoardLine> reached = options.line       ? options.line()
+                                         : options.simulate ? SimulatedBoardLine()
+                                                            : BoardLineFor(false, *m_devices);
     std::unique_ptr<BoardLine> line = std::make_unique<TracingLine>(
-        options.simulate ? SimulatedBoardLine() : BoardLineFor(false, *m_devices), m_trace,
+        std::move(reached), m_trace,
         [this] { return static_cast<double>(m_clock.elapsed()) / 1000.0; });
     m_platform = std::make_unique<platform::QtPlatform>(std::move(line));
     m_session = std::make_unique<BoardSession>(*m_platform, host, strings, options.language);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ class TracedBoard : public OperationRunner, public TraceKeeper {
 public:
     struct Options {
         bool simulate = false;  // the simulated board inside the program
+        // The line to reach the board by, when it is neither of those (simulated sockets).
+        std::function<std::unique_ptr<BoardLine>()> line;
         std::string traceFile;  // the exchange goes to this file too; empty: none
         // The program's one device watch; none: the board watches for itself.
         std::shared_ptr<platform::DeviceWatch> devices;

@@ -2,9 +2,12 @@
 // both languages to PNG files, for the README. Runs on the offscreen platform.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+
+#include <QTemporaryDir>
 
 #include "BoardLines.h"
 #include "CDlgCert.h"
@@ -19,14 +22,19 @@
 #include "CDlgSettingWLANAdvance.h"
 #include "CDlgSettingWLANIDPW.h"
 #include "CDlgUserPW.h"
+#include "CStationWindow.h"
 #include "CVarnoWDlg.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
+#include "RecordKeeper.h"
+#include "SamplePackages.h"
+#include "SimulatedStationBoards.h"
 #include "UiText.h"
 #include "certs/RsaKeyMaker.h"
 #include "certs/SelfSignedCertificate.h"
 #include "ops/InfoOperations.h"
 #include "ops/SettingsOperations.h"
+#include "package/PackageFile.h"
 #include "session/LanguageChoice.h"
 #include "ui/MessageIds.h"
 
@@ -160,6 +168,74 @@ void Shoot(const StringTable& strings, Language language, const QString& folder)
     window.Disconnect();
 }
 
+// Handles events until `done`, or for at most `ms` (a picture is taken either way).
+template <typename Done>
+void WaitFor(Done done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+// The station window: idle, then eight simulated sockets at work, one board failing, one
+// skipped as written before, and one still being verified.
+void ShootStation(const StringTable& strings, Language language, const QString& folder) {
+    const UiText ui(strings, language);
+    const QString suffix = language == Language::Korean ? "-ko" : "-en";
+    QTemporaryDir data;
+    const std::filesystem::path dataFolder = data.path().toStdString();
+    const Bytes image = samples::MakeKofsImage({.sizeKib = 16, .name = "sensor node 2.4.1"});
+    const std::filesystem::path package = dataFolder / "varno-sensor-node-2.4.1.qvk";
+    WriteFileBytes(package, image);
+    const station::StationBoards boards = station::SimulatedStationBoards(
+        8, app::TracedBoard::Options{.language = language}, strings,
+        [](int socket, sim::SimBoard& board) {
+            if (socket == 3) {
+                board.faults().wrongHash = true;
+            } else if (socket == 8) {
+                board.faults().lateCommands["get id kofs hash"] = 600000;
+            }
+        });
+    {
+        // Socket 6's board is on record as written with this image already.
+        std::string problem;
+        platform::RecordKeeper keeper(
+            *ParseRecordsAddress("", platform::DefaultRecordsFile(dataFolder), problem),
+            platform::DefaultSpool(dataFolder));
+        if (keeper.Open(platform::RecordStore::Schema::Made)) {
+            ProductionRecord earlier;
+            earlier.mcuId = "5e00000000000000000000000000000000000006";
+            earlier.operation = "station";
+            earlier.outcome = "ok";
+            earlier.result = "verified";
+            earlier.imageSha1 = CheckedPackage::Read(package)->imageHash();
+            keeper.Record(earlier);
+        }
+    }
+    CStationWindow window(ui, boards, dataFolder, "");
+    window.SetPackage(QString::fromStdString(package.string()));
+    window.SetOnce(true);
+    for (int socket = 1; socket <= 8; ++socket) {
+        window.SetSocketLabel("simulated-hub-port-" + std::to_string(socket),
+                              QString::number(socket));
+    }
+    Save(window, folder + "/station-idle" + suffix + ".png");
+    window.Start();
+    WaitFor(
+        [&] {
+            int ended = 0;
+            for (const SocketTile& tile : window.tiles().tiles()) {
+                ended += tile.look != TileLook::Writing ? 1 : 0;
+            }
+            return window.tiles().tiles().size() == 8 && ended == 7;
+        },
+        60000);
+    Save(window, folder + "/station-running" + suffix + ".png");
+    window.Stop();
+    WaitFor([&] { return !window.running(); }, 60000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +246,7 @@ int main(int argc, char** argv) {
     const StringTable strings = StringTable::BuiltIn();
     Shoot(strings, Language::English, folder);
     Shoot(strings, Language::Korean, folder);
+    ShootStation(strings, Language::English, folder);
+    ShootStation(strings, Language::Korean, folder);
     return 0;
 }

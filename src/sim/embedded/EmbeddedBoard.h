@@ -28,7 +28,7 @@ class EmbeddedBoard {
 public:
     static constexpr const char* kPortName = "simulated-board";
 
-    explicit EmbeddedBoard(BoardConfig config = {});
+    explicit EmbeddedBoard(BoardConfig config = {}, const std::string& portName = kPortName);
     SimBoard& board() { return m_board; }
     SimulatedPort& port() { return m_port; }
 
