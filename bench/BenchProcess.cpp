@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
 
 namespace varnow::bench {
 namespace {
@@ -81,6 +83,25 @@ pid_t StartSimulator(const std::string& sim, const std::string& name, const std:
 void StopSimulator(pid_t pid) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+}
+
+SimulatedLine::SimulatedLine(const std::string& sim, int boards, const std::filesystem::path& root,
+                             unsigned firstMcu)
+    : m_folder(root / ("line-" + std::to_string(boards))) {
+    std::filesystem::create_directories(m_folder);
+    setenv("VARNOW_SIM_PORTS", m_folder.c_str(), 1);
+    for (int i = 0; i < boards; ++i) {
+        char mcu[48];
+        std::snprintf(mcu, sizeof mcu, "%040x", firstMcu + static_cast<unsigned>(i));
+        m_simulators.push_back(
+            StartSimulator(sim, "board" + std::to_string(i), "115200", m_folder, {"--mcu", mcu}));
+    }
+}
+
+SimulatedLine::~SimulatedLine() {
+    for (const pid_t pid : m_simulators) {
+        StopSimulator(pid);
+    }
 }
 
 }  // namespace varnow::bench

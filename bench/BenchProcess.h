@@ -28,4 +28,22 @@ pid_t StartSimulator(const std::string& sim, const std::string& name, const std:
 
 void StopSimulator(pid_t pid);
 
+// A line of `boards` varno-sim boards at 115200 baud in a fresh folder under `root`, named as
+// VARNOW_SIM_PORTS for this process, their MCU ids counted up from `firstMcu`; stopped when it
+// goes.
+class SimulatedLine {
+public:
+    SimulatedLine(const std::string& sim, int boards, const std::filesystem::path& root,
+                  unsigned firstMcu);
+    ~SimulatedLine();
+    SimulatedLine(const SimulatedLine&) = delete;
+    SimulatedLine& operator=(const SimulatedLine&) = delete;
+
+    const std::filesystem::path& folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+    std::vector<pid_t> m_simulators;
+};
+
 }  // namespace varnow::bench

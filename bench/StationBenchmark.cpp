@@ -11,8 +11,8 @@
 
 #include "BenchProcess.h"
 #include "SamplePackages.h"
-#include "package/PackageFile.h"
 #include "base64/Base64Encoder.h"
+#include "package/PackageFile.h"
 
 namespace {
 
@@ -25,21 +25,9 @@ struct StationRun {
 
 StationRun WriteBoards(const std::string& cli, const std::string& sim, int boards,
                        const std::filesystem::path& root, const std::filesystem::path& package) {
-    const std::filesystem::path folder = root / ("line-" + std::to_string(boards));
-    std::filesystem::create_directories(folder);
-    setenv("VARNOW_SIM_PORTS", folder.c_str(), 1);
-    std::vector<pid_t> simulators;
-    for (int i = 0; i < boards; ++i) {
-        char mcu[48];
-        std::snprintf(mcu, sizeof mcu, "%040x", 0xb0a0 + i);
-        simulators.push_back(StartSimulator(sim, "board" + std::to_string(i), "115200", folder,
-                                            {"--mcu", mcu}));
-    }
+    const SimulatedLine line(sim, boards, root, 0xb0a0);
     const Run run = Spawn({cli, "--json", "station", package.string(), "--count",
-                           std::to_string(boards), "--log", (folder / "log.json").string()});
-    for (const pid_t pid : simulators) {
-        StopSimulator(pid);
-    }
+                           std::to_string(boards), "--log", (line.folder() / "log.json").string()});
     return {boards, run};
 }
 
@@ -66,8 +54,9 @@ int main(int argc, char** argv) {
         static_cast<double>(varnow::Base64EncodedLength(image.size())) * 10.0 / 115200.0;
     std::printf("station at 115200 baud, %u KiB image (line-rate time of its text %.2f s)\n", kib,
                 lineRate);
-    std::printf("  boards   total s   / one board   CPU s   CPU per board (%% of a core)   "
-                "peak MiB   exit\n");
+    std::printf(
+        "  boards   total s   / one board   CPU s   CPU per board (%% of a core)   "
+        "peak MiB   exit\n");
     double one = 0;
     bool sound = true;
     for (const int boards : {1, 4, 8}) {
@@ -81,7 +70,8 @@ int main(int argc, char** argv) {
                     static_cast<double>(line.run.peakKib) / 1024.0, line.run.status);
         sound = sound && line.run.status == 0;
     }
-    std::printf("  targets: 8 boards in at most 1.1 x one board's time; CPU per board under 5 %%\n");
+    std::printf(
+        "  targets: 8 boards in at most 1.1 x one board's time; CPU per board under 5 %%\n");
     std::filesystem::remove_all(root);
     return sound ? 0 : 1;
 }

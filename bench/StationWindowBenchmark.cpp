@@ -56,16 +56,7 @@ struct WindowRun {
 
 WindowRun WriteBoards(const std::string& sim, int boards, const std::filesystem::path& root,
                       const std::filesystem::path& package, const StringTable& strings) {
-    const std::filesystem::path folder = root / ("line-" + std::to_string(boards));
-    std::filesystem::create_directories(folder);
-    setenv("VARNOW_SIM_PORTS", folder.c_str(), 1);
-    std::vector<pid_t> simulators;
-    for (int i = 0; i < boards; ++i) {
-        char mcu[48];
-        std::snprintf(mcu, sizeof mcu, "%040x", 0xc0a0 + i);
-        simulators.push_back(
-            StartSimulator(sim, "board" + std::to_string(i), "115200", folder, {"--mcu", mcu}));
-    }
+    const SimulatedLine line(sim, boards, root, 0xc0a0);
     const gui::UiText ui(strings, Language::English);
     const auto devices = std::make_shared<platform::DeviceWatch>();
     gui::CStationWindow window(
@@ -111,9 +102,6 @@ WindowRun WriteBoards(const std::string& sim, int boards, const std::filesystem:
     window.Stop();
     while (window.running()) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    for (const pid_t pid : simulators) {
-        StopSimulator(pid);
     }
     return run;
 }

@@ -16,8 +16,8 @@
 
 #include "BenchProcess.h"
 #include "SamplePackages.h"
-#include "package/PackageFile.h"
 #include "base64/Base64Encoder.h"
+#include "package/PackageFile.h"
 
 namespace {
 
@@ -80,8 +80,9 @@ double SendSeconds(const std::string& output) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: upload-benchmark VARNOW_CLI VARNO_SIM [--quick | --unthrottled-only]\n");
+        std::fprintf(
+            stderr,
+            "usage: upload-benchmark VARNOW_CLI VARNO_SIM [--quick | --unthrottled-only]\n");
         return 2;
     }
     const std::string cli = argv[1];

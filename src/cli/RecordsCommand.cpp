@@ -114,19 +114,27 @@ std::optional<std::string> RecordTime(const std::string& text, TimeBound bound) 
     return time.toUTC().toString(Qt::ISODateWithMs).toStdString();
 }
 
-void RecordsListCommand::Define(CLI::App& command) {
-    command.add_option("--since", m_since,
+void DefineTimeOptions(CLI::App& command, std::string& since, std::string& until) {
+    command.add_option("--since", since,
                        "records at or after this time: today, a date (from its local midnight), "
                        "or a date and time (local unless it ends in Z or an offset)");
-    command.add_option("--until", m_until,
+    command.add_option("--until", until,
                        "records before this time: today or a date (taken whole), or a date and "
                        "time (local unless it ends in Z or an offset)");
+}
+
+void DefineSourceOptions(CLI::App& command, std::string& station, std::string& plan) {
+    command.add_option("--station", station, "the records of one station (its name)");
+    command.add_option("--plan", plan, "the records of boards written from one plan");
+}
+
+void RecordsListCommand::Define(CLI::App& command) {
+    DefineTimeOptions(command, m_since, m_until);
     command.add_option("--mcu", m_mcu, "the records of one board");
     std::vector<std::string> outcomes(std::begin(kRecordOutcomes), std::end(kRecordOutcomes));
     command.add_option("--outcome", m_outcome, "ok, failed or unverifiable")
         ->check(CLI::IsMember(outcomes));
-    command.add_option("--station", m_station, "the records of one station (its name)");
-    command.add_option("--plan", m_plan, "the records of boards written from one plan");
+    DefineSourceOptions(command, m_station, m_plan);
     command.add_flag("--latest", m_latest,
                      "each board's last record only (the other options then filter those)");
     command.add_flag("--csv", m_csv, "CSV on standard output, a header line first");

@@ -78,6 +78,10 @@ private:
 std::optional<std::vector<ProductionRecord>> QueryRecords(CommandContext& context,
                                                           const RecordFilter& filter, int& status);
 
+// The options that choose records: --since and --until; --station and --plan.
+void DefineTimeOptions(CLI::App& command, std::string& since, std::string& until);
+void DefineSourceOptions(CLI::App& command, std::string& station, std::string& plan);
+
 // Puts --since and --until into the filter; the command's end when one is no time.
 std::optional<int> FilterByTimes(CommandContext& context, const std::string& since,
                                  const std::string& until, RecordFilter& filter);

@@ -80,14 +80,8 @@ void ShowFigures(CommandContext& context, const LineFigures& figures, const std:
 }  // namespace
 
 void RecordsSummaryCommand::Define(CLI::App& command) {
-    command.add_option("--since", m_since,
-                       "records at or after this time: today, a date (from its local midnight), "
-                       "or a date and time (local unless it ends in Z or an offset)");
-    command.add_option("--until", m_until,
-                       "records before this time: today or a date (taken whole), or a date and "
-                       "time (local unless it ends in Z or an offset)");
-    command.add_option("--station", m_station, "the records of one station (its name)");
-    command.add_option("--plan", m_plan, "the records of boards written from one plan");
+    DefineTimeOptions(command, m_since, m_until);
+    DefineSourceOptions(command, m_station, m_plan);
 }
 
 int RecordsSummaryCommand::Execute(CommandContext& context) {
