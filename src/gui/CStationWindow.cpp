@@ -266,7 +266,8 @@ std::optional<QString> CStationWindow::Prepare() {
         .checked = checked,
         .plan = m_plan ? &*m_plan : nullptr,
         .once = m_once->isChecked(),
-        .imageSha1 = m_once->isChecked() ? checked->imageHash() : std::string()});
+        .imageSha1 = m_once->isChecked() ? checked->imageHash() : std::string(),
+        .devices = m_boards.devices});
     if (m_certMake->isChecked()) {
         m_setup->certificate = NewIdentity{2048, DefaultSubject("")};
     }

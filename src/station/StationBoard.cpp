@@ -71,6 +71,7 @@ StationBoards MachineStationBoards(const app::TracedBoard::Options& options,
                                    const StringTable& strings) {
     return StationBoards{
         .listPorts = [simulate = options.simulate] { return app::BoardPortsFor(simulate); },
+        .devices = options.devices,
         .open =
             [options, &strings](const std::string& port, std::optional<std::string> password,
                                 std::function<void(const JobProgress&)> progress) {

@@ -57,6 +57,8 @@ struct JobProgress {
 // in tests.
 struct StationBoards {
     std::function<std::vector<PortInfo>()> listPorts;
+    // The program's device watch the boards are heard by; none: the station makes one.
+    std::shared_ptr<platform::DeviceWatch> devices;
     std::function<OpenedBoard(const std::string& port, std::optional<std::string> password,
                               std::function<void(const JobProgress&)> progress)>
         open;
