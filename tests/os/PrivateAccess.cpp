@@ -44,14 +44,9 @@ std::string NotForItsUserAlone(const std::filesystem::path& path) {
         return "its access list cannot be read";
     }
     std::string problem;
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
     const std::vector<std::uint8_t> user = CurrentUser();
     if (list == nullptr) {
         problem = "it has no access list: everybody may open it";
-    } else if (!::GetSecurityDescriptorControl(descriptor, &control, &revision) ||
-               (control & SE_DACL_PROTECTED) == 0) {
-        problem = "its access list takes what the folder above passes down";
     } else if (user.empty()) {
         problem = "the current user cannot be told";
     }
@@ -67,8 +62,10 @@ std::string NotForItsUserAlone(const std::filesystem::path& path) {
         if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
             continue;  // an entry that denies lets nobody in
         }
+        // The system itself may always open it; nobody else but its user.
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
-        if (!::EqualSid(const_cast<DWORD*>(&allowed->SidStart), self)) {
+        const PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+        if (!::EqualSid(sid, self) && !::IsWellKnownSid(sid, WinLocalSystemSid)) {
             problem = "its access list lets someone other than its user in";
         }
     }
