@@ -20,6 +20,15 @@ work="$cache/windows-work"
 rm -rf "$work" "$deps"
 mkdir -p "$work" "$deps"
 jobs=$(nproc)
+log="$work/build.log"
+# Runs a build step with its output in the log: only a failure shows it (its end).
+quietly() {
+    if ! "$@" >> "$log" 2>&1; then
+        echo "windows-deps: failed: $*" >&2
+        tail -40 "$log" >&2
+        exit 1
+    fi
+}
 
 # Debian's source package of OpenSSL, through a private list of source archives: the
 # machine's own apt settings stay as they are.
@@ -33,30 +42,30 @@ mkdir -p "$apt_dir/lists/partial"
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
              -o "Dir::State::Lists=$apt_dir/lists" -o "Debug::NoLocking=1")
 echo "windows-deps: fetching Debian's source of OpenSSL $openssl_version" >&2
-apt-get "${apt_options[@]}" -q update >&2
+quietly apt-get "${apt_options[@]}" -q update
 if ! (cd "$work" && apt-get "${apt_options[@]}" -q source --download-only \
-        "openssl=$openssl_version" >&2); then
+        "openssl=$openssl_version" >> "$log" 2>&1); then
     echo "windows-deps: Debian no longer serves OpenSSL $openssl_version; pin the version" \
         "'apt-cache showsrc openssl' lists in scripts/windows-deps.sh" >&2
     exit 1
 fi
-(cd "$work" && dpkg-source -x openssl_*.dsc openssl-src >&2)
+(cd "$work" && quietly dpkg-source -x openssl_*.dsc openssl-src)
 
-echo "windows-deps: building OpenSSL for mingw64 (a few minutes, once)" >&2
+echo "windows-deps: building OpenSSL for mingw64 (about five minutes on two cores, once)" >&2
 (
     cd "$work/openssl-src"
-    ./Configure mingw64 no-shared no-module no-tests --cross-compile-prefix=x86_64-w64-mingw32- \
-        --prefix="$deps" --libdir=lib >&2
-    make -j"$jobs" build_libs >&2
-    make install_dev >&2
+    quietly ./Configure mingw64 no-shared no-module no-tests \
+        --cross-compile-prefix=x86_64-w64-mingw32- --prefix="$deps" --libdir=lib
+    quietly make -j"$jobs" build_libs
+    quietly make install_dev
 )
 
 echo "windows-deps: building GoogleTest for mingw64" >&2
-cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja \
+quietly cmake -S /usr/src/googletest -B "$work/gtest" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF >&2
-cmake --build "$work/gtest" >&2
-cmake --install "$work/gtest" >&2
+    -DCMAKE_INSTALL_PREFIX="$deps" -DBUILD_GMOCK=OFF
+quietly cmake --build "$work/gtest"
+quietly cmake --install "$work/gtest"
 
 rm -rf "$work"
 touch "$deps/.complete"
