@@ -10,7 +10,7 @@ PACKAGES=(
     openssl                              # end-to-end tests make their certificate files
     dpkg-dev file                        # the Debian package: its dependencies found by CPack
     qt6-base-dev qt6-serialport-dev     # GUI, platform layer
-    qt6-charts-dev                       # the station window's chart
+    qt6-charts-dev libqt6opengl6-dev     # the station window's chart (Qt Charts needs OpenGL's)
     qt6-translations-l10n               # Qt's own dialog texts in Korean
     libudev-dev                          # hot-plug of the board's USB port
     libqt6sql6-sqlite libqt6sql6-psql    # the production records: SQLite and PostgreSQL drivers
