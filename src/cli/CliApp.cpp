@@ -30,7 +30,7 @@ const std::map<std::string, std::string>& GroupDescriptions() {
         {"settings", "the board's settings: show, set, backup, restore"},
         {"password", "the board's administrator password: set, delete"},
         {"cert", "the board's TLS certificate and key: make, import, show"},
-        {"records", "the production records: init, list, show, export, sync, plan"},
+        {"records", "the production records: init, list, show, summary, export, sync, plan"},
         {"plan", "settings plans kept in the records: load, show"},
     };
     return descriptions;

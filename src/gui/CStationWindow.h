@@ -51,6 +51,7 @@ public:
     void Stop();
     // The line's state as its figures show it now.
     const LineState& lineState() const { return m_line; }
+    const StationFigures& figures() const { return *m_figures; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

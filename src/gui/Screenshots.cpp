@@ -194,7 +194,7 @@ void ShootStation(const StringTable& strings, Language language, const QString& 
             if (socket == 3) {
                 board.faults().wrongHash = true;
             } else if (socket == 8) {
-                board.faults().lateCommands["get id kofs hash"] = 600000;
+                board.faults().lateCommands["erase kofs"] = 9000;  // still writing in the picture
             }
         });
     {

@@ -38,6 +38,7 @@ public:
     explicit StationFigures(const UiText& ui, QWidget* parent = nullptr);
 
     void Show(const LineState& state);
+    QString databaseText() const { return m_records->text(); }
 
 private:
     QString Rate(const std::optional<double>& value, bool percent) const;

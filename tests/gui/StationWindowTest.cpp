@@ -1,6 +1,7 @@
 // The station window over eight simulated sockets (boards inside the program): every board
 // ends on its tile, failures and skips say why, the others go on, and the line's figures
 // count them; a plan that runs low is warned of.
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -142,6 +143,40 @@ private slots:
         WAIT_UNTIL(window.tiles().tiles().size() == 3 && Ended(window.tiles()) == 3);
         QCOMPARE(window.lineState().planRowsLeft.value_or(-1), 0);
         QCOMPARE(window.lineState().run.failed, 1);  // the third board found no row
+        window.Stop();
+        WAIT_UNTIL(!window.running());
+    }
+
+    // Run by station_window_postgres.sh, which gives it a server of its own and a way to stop it.
+    void aDatabaseStoppedMidRunShowsTheSpoolAndTheFiguresStillCount() {
+        const QByteArray address = qgetenv("VARNOW_TEST_RECORDS");
+        const QByteArray stopServer = qgetenv("VARNOW_TEST_STOP_RECORDS");
+        if (address.isEmpty() || stopServer.isEmpty()) {
+            QSKIP("needs a PostgreSQL server of its own (station_window_postgres.sh)");
+        }
+        const std::string package = Package();
+        const station::StationBoards boards = station::SimulatedStationBoards(
+            4, app::TracedBoard::Options{.language = Language::English}, m_strings,
+            [](int, sim::SimBoard& board) {
+                board.faults().lateCommands["erase kofs"] = 4000;  // still written when it stops
+            });
+        CStationWindow window(m_ui, boards, DataFolder(), address.toStdString());
+        window.SetPackage(QString::fromStdString(package));
+        window.show();
+        QVERIFY(window.Start());
+        WAIT_UNTIL(window.tiles().writing() == 4);
+        QVERIFY(!window.lineState().recordsDown);
+        QCOMPARE(QProcess::execute(QString::fromLocal8Bit(stopServer), {}), 0);
+        WAIT_UNTIL(Ended(window.tiles()) == 4);
+
+        for (int socket = 1; socket <= 4; ++socket) {
+            QCOMPARE(TileOf(window.tiles(), socket).look, TileLook::Passed);
+        }
+        const LineState& line = window.lineState();
+        QVERIFY(line.recordsDown);
+        QCOMPARE(line.spooled, 4);
+        QCOMPARE(line.run.ok, 4);
+        QVERIFY(window.figures().databaseText().contains("wait in the spool"));
         window.Stop();
         WAIT_UNTIL(!window.running());
     }

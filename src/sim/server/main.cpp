@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PtyLink.h"
@@ -66,6 +67,17 @@ struct Options {
     BoardConfig config;
     BoardFaults faults;
 };
+
+// "NAME=MS" of an option's value, as the option's own form says.
+std::pair<std::string, std::uint64_t> NameEqualsMs(const std::string& option,
+                                                   const std::string& name,
+                                                   const std::string& spec) {
+    const auto equals = spec.find('=');
+    if (equals == std::string::npos) {
+        throw std::invalid_argument(option + " takes " + name + "=MS");
+    }
+    return {spec.substr(0, equals), std::stoull(spec.substr(equals + 1))};
+}
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     bool fibGiven = false;
@@ -155,19 +167,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (option == "--ignore")
             options.faults.ignoredCommands.insert(value());
         else if (option == "--late") {
-            const std::string spec = value();
-            const auto equals = spec.find('=');
-            if (equals == std::string::npos)
-                throw std::invalid_argument("--late takes COMMAND=MS");
-            options.faults.lateCommands[spec.substr(0, equals)] =
-                std::stoul(spec.substr(equals + 1));
+            const auto [command, ms] = NameEqualsMs(option, "COMMAND", value());
+            options.faults.lateCommands[command] = ms;
         } else if (option == "--pause-reading-after") {
-            const std::string spec = value();
-            const auto equals = spec.find('=');
-            if (equals == std::string::npos)
-                throw std::invalid_argument("--pause-reading-after takes N=MS");
-            options.pauseAfterBytes = std::stoull(spec.substr(0, equals));
-            options.pauseMs = std::stoull(spec.substr(equals + 1));
+            const auto [bytes, ms] = NameEqualsMs(option, "N", value());
+            options.pauseAfterBytes = std::stoull(bytes);
+            options.pauseMs = ms;
         } else if (option == "--help" || option == "-h") {
             std::cout << kUsage;
             std::exit(0);
