@@ -220,6 +220,7 @@ void ShootStation(const StringTable& strings, Language language, const QString& 
         window.SetSocketLabel("simulated-hub-port-" + std::to_string(socket),
                               QString::number(socket));
     }
+    window.resize(1040, 940);  // both rows of tiles in the picture
     Save(window, folder + "/station-idle" + suffix + ".png");
     window.Start();
     WaitFor(

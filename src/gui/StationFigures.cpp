@@ -113,6 +113,7 @@ void StationFigures::ShowChart(const std::vector<HourFigures>& hours) {
     auto* passed = new QBarSet(m_ui(kTextChartBoardsPerHour));
     auto* yield = new QLineSeries;
     yield->setName(m_ui(kTextChartYield));
+    yield->setPointsVisible(true);  // a shift's first hour is one point, which draws no line
     QStringList labels;
     int most = 1;
     for (std::size_t i = 0; i < hours.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "StationTile.h"
 
 #include <QPainter>
+#include <QTextOption>
 
 #include "Look.h"
 
@@ -124,8 +125,12 @@ void StationTile::paintEvent(QPaintEvent* event) {
     const QRect reason = body.adjusted(0, 42, 0, 0);
     const QString seconds =
         m_ui(kTextTileSeconds).replace("%s", QString::number(m_tile.seconds, 'f', 1));
-    painter.drawText(reason, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     m_tile.reason.empty() ? seconds : QString::fromStdString(m_tile.reason));
+    // A reason may hold a whole MCU id: it breaks between words where it can, else anywhere.
+    QTextOption wrapping(Qt::AlignLeft | Qt::AlignTop);
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter.drawText(QRectF(reason),
+                     m_tile.reason.empty() ? seconds : QString::fromStdString(m_tile.reason),
+                     wrapping);
 }
 
 void StationTile::mouseDoubleClickEvent(QMouseEvent*) {
