@@ -9,7 +9,8 @@ sim=$2
 
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/pg_lib.sh"
-port=5546
+# A TCP port nobody holds now (two test runs on one machine never meet on it).
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 # A root of the test's own, the server's certificate signed by it for 127.0.0.1, and a second
 # root that signed nothing of this server's.
