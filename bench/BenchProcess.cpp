@@ -93,8 +93,14 @@ SimulatedLine::SimulatedLine(const std::string& sim, int boards, const std::file
     for (int i = 0; i < boards; ++i) {
         char mcu[48];
         std::snprintf(mcu, sizeof mcu, "%040x", firstMcu + static_cast<unsigned>(i));
-        m_simulators.push_back(
-            StartSimulator(sim, "board" + std::to_string(i), "115200", m_folder, {"--mcu", mcu}));
+        const std::string name = "board" + std::to_string(i);
+        m_simulators.push_back(StartSimulator(sim, name, "115200", m_folder, {"--mcu", mcu}));
+        if (!std::filesystem::is_symlink(m_folder / name)) {
+            // Measuring a line without its boards would wait for them until its bound.
+            std::fprintf(stderr, "%s did not come up as %s\n", sim.c_str(),
+                         (m_folder / name).c_str());
+            std::exit(2);
+        }
     }
 }
 
