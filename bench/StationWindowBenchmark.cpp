@@ -19,6 +19,7 @@
 #include "BenchProcess.h"
 #include "CStationWindow.h"
 #include "DeviceWatch.h"
+#include "EventWait.h"
 #include "SamplePackages.h"
 #include "StationBoard.h"
 #include "package/PackageFile.h"
@@ -93,16 +94,13 @@ WindowRun WriteBoards(const std::string& sim, int boards, const std::filesystem:
         }
         return done == boards;
     };
-    while (!ended() && clock.elapsed() < 600000) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
+    platform::RunEventsUntil(ended, QDeadlineTimer(600000));
     run.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     run.cpuSeconds = CpuSeconds() - cpuBefore;
     tick.stop();
     window.Stop();
-    while (window.running()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
+    platform::RunEventsUntil([&] { return !window.running(); },
+                             QDeadlineTimer(QDeadlineTimer::Forever));
     return run;
 }
 

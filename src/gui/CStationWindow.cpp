@@ -9,8 +9,10 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "DeviceWatch.h"
+#include "EventWait.h"
 #include "Look.h"
 #include "StationBoard.h"
 #include "app/PackageProblem.h"
@@ -23,7 +25,7 @@ namespace varnow::gui {
 namespace {
 
 constexpr int kRepaintMs = 250;
-constexpr int kLookForBoardsEvery = 4;  // repaints: the ports are listed once a second
+constexpr int kLookForBoardsEvery = 4;  // repaints: a pulled board empties its tile in a second
 constexpr int kTileColumns = 4;
 constexpr const char* kSettingsGroup = "station";
 
@@ -95,7 +97,12 @@ CStationWindow::CStationWindow(const UiText& ui, station::StationBoards boards,
     resize(1040, 780);
 
     m_repaint.setInterval(kRepaintMs);
-    connect(&m_repaint, &QTimer::timeout, this, [this] { RefreshTiles(); });
+    connect(&m_repaint, &QTimer::timeout, this, [this] {
+        RefreshTiles();
+        if (std::exchange(m_figuresDue, false)) {
+            RefreshFigures();
+        }
+    });
     ShowRunning(false);
 }
 
@@ -103,9 +110,9 @@ CStationWindow::~CStationWindow() {
     if (m_station) {
         // The window goes with its station: no job outlives the objects it reports to.
         m_station->Stop();
-        while (m_station) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
+        // Bounded by the jobs: each ends at its next step, whose wait has its own time-out.
+        platform::RunEventsUntil([this] { return m_station == nullptr; },
+                                 QDeadlineTimer(QDeadlineTimer::Forever));
     }
 }
 
@@ -300,9 +307,9 @@ bool CStationWindow::Start() {
     m_runSkipped = 0;
     m_station = std::make_unique<station::Station>(
         *m_setup, *m_keeper, static_cast<station::StationListener&>(*this),
-        [listPorts = m_boards.listPorts] {
+        [this] {
             std::vector<std::string> names;
-            for (const PortInfo& port : listPorts()) {
+            for (const PortInfo& port : ListPorts()) {
                 names.push_back(port.name);
             }
             return names;
@@ -328,6 +335,7 @@ void CStationWindow::Stop() {
 }
 
 void CStationWindow::Finished(const station::StationTotals& totals) {
+    RefreshFigures();  // the run's last figures, while its records are at hand
     m_station.reset();
     m_setup.reset();
     m_keeper.reset();
@@ -345,7 +353,7 @@ void CStationWindow::Finished(const station::StationTotals& totals) {
 void CStationWindow::BoardStarted(const std::string& port) {
     PortInfo info;
     info.name = port;
-    for (const PortInfo& listed : m_boards.listPorts()) {
+    for (const PortInfo& listed : m_ports) {
         if (listed.name == port) {
             info = listed;
         }
@@ -376,7 +384,7 @@ void CStationWindow::BoardEnded(const std::string& started, const station::Board
         m_runRecords.push_back(RunRecord(report));
     }
     RefreshTiles();
-    RefreshFigures();
+    m_figuresDue = true;
 }
 
 void CStationWindow::Notice(const OutcomeText& text) {
@@ -384,7 +392,12 @@ void CStationWindow::Notice(const OutcomeText& text) {
     ShowStatus(QString::fromStdString(FillPlaceholders(
                    m_ui.strings().Text(text.stringId, m_ui.language()), text.args)),
                problem);
-    RefreshFigures();
+    m_figuresDue = true;
+}
+
+std::vector<PortInfo> CStationWindow::ListPorts() {
+    m_ports = m_boards.listPorts();
+    return m_ports;
 }
 
 void CStationWindow::RefreshTiles() {
@@ -396,8 +409,10 @@ void CStationWindow::RefreshTiles() {
     for (const auto& [port, progress] : latest) {
         m_tiles.Progress(port, progress.step, progress.done, progress.total);
     }
-    if (++m_repaints % kLookForBoardsEvery == 0 || !m_station) {
-        m_tiles.Present(m_boards.listPorts());
+    if (!m_station) {
+        m_tiles.Present(ListPorts());
+    } else if (++m_repaints % kLookForBoardsEvery == 0) {
+        m_tiles.Present(m_ports);  // the station lists them twice a second
     }
     const std::vector<SocketTile>& tiles = m_tiles.tiles();
     while (m_tileWidgets.size() < tiles.size()) {

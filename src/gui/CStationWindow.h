@@ -70,6 +70,8 @@ private:
     void Finished(const station::StationTotals& totals);
     void RefreshTiles();
     void RefreshFigures();
+    // The ports as the station last listed them (listing takes milliseconds: once a scan).
+    std::vector<PortInfo> ListPorts();
     void RenameSocket(const std::string& socket);
     std::uint64_t NowMs() const { return static_cast<std::uint64_t>(m_clock.elapsed()); }
 
@@ -105,7 +107,9 @@ private:
     std::map<std::string, std::string> m_socketOfJob;  // start port -> socket
     std::vector<ProductionRecord> m_runRecords;
     int m_runSkipped = 0;
+    std::vector<PortInfo> m_ports;
     LineState m_line;
+    bool m_figuresDue = false;  // shown at the next repaint: boards that end together, once
     bool m_closeWhenStopped = false;
 
     // Progress comes from the jobs' threads: kept here, and shown at the next repaint, so that

@@ -2,7 +2,6 @@
 // both languages to PNG files, for the README. Runs on the offscreen platform.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "CDlgUserPW.h"
 #include "CStationWindow.h"
 #include "CVarnoWDlg.h"
+#include "EventWait.h"
 #include "LanguageStore.h"
 #include "QtPlatform.h"
 #include "RecordKeeper.h"
@@ -171,11 +171,7 @@ void Shoot(const StringTable& strings, Language language, const QString& folder)
 // Handles events until `done`, or for at most `ms` (a picture is taken either way).
 template <typename Done>
 void WaitFor(Done done, int ms) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    platform::RunEventsUntil(done, QDeadlineTimer(ms));
 }
 
 // The station window: idle, then eight simulated sockets at work, one board failing, one

@@ -13,6 +13,7 @@ namespace varnow::station {
 namespace {
 
 constexpr int kScanMs = 500;
+constexpr int kScanSoonMs = 50;
 
 }  // namespace
 
@@ -24,10 +25,15 @@ Station::Station(StationSetup& setup, platform::RecordKeeper& records, StationLi
       m_listPorts(std::move(listPorts)),
       m_givenPorts(std::move(givenPorts)),
       m_count(count),
-      m_records([this](const OutcomeText& text) { m_listener.Notice(text); }, records, m_thread) {}
+      m_records([this](const OutcomeText& text) { m_listener.Notice(text); }, records, m_thread) {
+    m_scanSoon.setSingleShot(true);
+    m_scanSoon.setInterval(kScanSoonMs);
+    QObject::connect(&m_scanSoon, &QTimer::timeout, &m_thread, [this] { Scan(); });
+}
 
 Station::~Station() {
     m_scan.stop();
+    m_scanSoon.stop();
     m_listening.reset();
 }
 
@@ -50,8 +56,8 @@ std::set<std::string> Station::PresentPorts() {
 }
 
 void Station::Scan() {
-    if (m_stopping) {
-        return;
+    if (m_stopping || !m_finished) {
+        return;  // stopping, or ended
     }
     const std::set<std::string> present = PresentPorts();
     for (auto it = m_done.begin(); it != m_done.end();) {
@@ -105,10 +111,16 @@ void Station::Ended(const std::string& port, const BoardReport& report) {
     m_interruptedJobs = m_interruptedJobs || report.result == "interrupted";
     m_records.Record(report, m_setup.package);
     m_listener.BoardEnded(port, report);
-    Scan();  // ports left while its board was away
+    ScanSoon();  // ports left while its board was away
     const bool counted = m_count > 0 && static_cast<int>(m_reports.size()) >= m_count;
     if ((counted || m_stopping) && m_running.empty()) {
         Finish();
+    }
+}
+
+void Station::ScanSoon() {
+    if (!m_scanSoon.isActive()) {
+        m_scanSoon.start();
     }
 }
 
@@ -127,6 +139,7 @@ void Station::Finish() {
         return;  // ended already
     }
     m_scan.stop();
+    m_scanSoon.stop();
     m_listening.reset();
     StationTotals totals;
     totals.boards = static_cast<int>(m_reports.size());
@@ -148,7 +161,7 @@ void Station::Start(std::function<void(const StationTotals&)> finished) {
     if (!m_setup.devices) {
         m_setup.devices = std::make_shared<platform::DeviceWatch>();
     }
-    m_listening = m_setup.devices->Listen(&m_thread, [this](bool) { Scan(); });
+    m_listening = m_setup.devices->Listen(&m_thread, [this](bool) { ScanSoon(); });
     QObject::connect(&m_scan, &QTimer::timeout, &m_thread, [this] { Scan(); });
     m_scan.start(kScanMs);
     QTimer::singleShot(0, &m_thread, [this] { Scan(); });

@@ -66,6 +66,9 @@ public:
 private:
     std::set<std::string> PresentPorts();
     void Scan();
+    // A scan a moment from now: boards that end or devices that come together cost one
+    // listing of the ports (which takes milliseconds), not one each.
+    void ScanSoon();
     void StartJob(const std::string& port);
     void Ended(const std::string& port, const BoardReport& report);
     void Finish();
@@ -78,6 +81,7 @@ private:
     QObject m_thread;  // where jobs post their ends: the station's thread
     StationRecorder m_records;
     QTimer m_scan;
+    QTimer m_scanSoon;
     std::shared_ptr<void> m_listening;
     std::function<void(const StationTotals&)> m_finished;
     std::map<std::string, std::unique_ptr<StationJob>> m_running;

@@ -113,13 +113,13 @@ private slots:
                  TileOf(tiles, 5).reason.c_str());
         QCOMPARE(TileOf(tiles, 7).look, TileLook::Skipped);
 
+        window.Stop();
+        WAIT_UNTIL(!window.running());
         const LineState& line = window.lineState();
         QCOMPARE(line.run.ok, 5);
         QCOMPARE(line.run.failed, 2);
         QCOMPARE(line.runSkipped, 1);
         QCOMPARE(line.today.records, 8);  // the earlier record and this run's seven
-        window.Stop();
-        WAIT_UNTIL(!window.running());
     }
 
     void aPlanThatRunsLowIsWarnedOf() {
@@ -141,10 +141,10 @@ private slots:
         window.show();
         QVERIFY(window.Start());
         WAIT_UNTIL(window.tiles().tiles().size() == 3 && Ended(window.tiles()) == 3);
-        QCOMPARE(window.lineState().planRowsLeft.value_or(-1), 0);
-        QCOMPARE(window.lineState().run.failed, 1);  // the third board found no row
         window.Stop();
         WAIT_UNTIL(!window.running());
+        QCOMPARE(window.lineState().planRowsLeft.value_or(-1), 0);
+        QCOMPARE(window.lineState().run.failed, 1);  // the third board found no row
     }
 
     // Run by station_window_postgres.sh, which gives it a server of its own and a way to stop it.
@@ -172,13 +172,13 @@ private slots:
         for (int socket = 1; socket <= 4; ++socket) {
             QCOMPARE(TileOf(window.tiles(), socket).look, TileLook::Passed);
         }
+        window.Stop();
+        WAIT_UNTIL(!window.running());
         const LineState& line = window.lineState();
         QVERIFY(line.recordsDown);
         QCOMPARE(line.spooled, 4);
         QCOMPARE(line.run.ok, 4);
         QVERIFY(window.figures().databaseText().contains("wait in the spool"));
-        window.Stop();
-        WAIT_UNTIL(!window.running());
     }
 };
 

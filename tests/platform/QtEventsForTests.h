@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include "EventWait.h"
+
 namespace varnow::platform {
 
 // The application object the platform's Qt parts need, made once for the test program.
@@ -17,11 +19,7 @@ inline QCoreApplication& App() {
 // Runs the loop until `done`; the bound is only there so that a fault fails instead of hanging.
 template <typename Done>
 bool RunUntil(Done done) {
-    QDeadlineTimer bound(10000);
-    while (!done() && !bound.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return done();
+    return RunEventsUntil(done, QDeadlineTimer(10000));
 }
 
 }  // namespace varnow::platform
