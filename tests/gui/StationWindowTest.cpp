@@ -1,7 +1,10 @@
 // The station window over eight simulated sockets (boards inside the program): every board
 // ends on its tile, failures and skips say why, the others go on, and the line's figures
 // count them; a plan that runs low is warned of.
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,8 +57,8 @@ private:
     UiText m_ui{m_strings, Language::English};
     QTemporaryDir m_config;
 
-    std::filesystem::path DataFolder() const {
-        return std::filesystem::path(m_config.path().toStdString()) / "data";
+    std::filesystem::path DataFolder(const std::string& name = "data") const {
+        return std::filesystem::path(m_config.path().toStdString()) / name;
     }
     std::string Package() const {
         const std::filesystem::path path = DataFolder() / "line.qvk";
@@ -63,12 +66,13 @@ private:
         WriteFileBytes(path, samples::MakeKofsImage({.sizeKib = 8}));
         return path.string();
     }
-    platform::RecordKeeper Records() const {
+    platform::RecordKeeper Records(const std::filesystem::path& folder) const {
         std::string problem;
         return platform::RecordKeeper(
-            *ParseRecordsAddress("", platform::DefaultRecordsFile(DataFolder()), problem),
-            platform::DefaultSpool(DataFolder()));
+            *ParseRecordsAddress("", platform::DefaultRecordsFile(folder), problem),
+            platform::DefaultSpool(folder));
     }
+    platform::RecordKeeper Records() const { return Records(DataFolder()); }
 
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
@@ -145,6 +149,44 @@ private slots:
         WAIT_UNTIL(!window.running());
         QCOMPARE(window.lineState().planRowsLeft.value_or(-1), 0);
         QCOMPARE(window.lineState().run.failed, 1);  // the third board found no row
+    }
+
+    void closingWhileBoardsAreWrittenAsksThenStopsWithEachBoardOnRecord() {
+        const std::string package = Package();
+        const std::filesystem::path data = DataFolder("closing");
+        const station::StationBoards boards = station::SimulatedStationBoards(
+            2, app::TracedBoard::Options{.language = Language::English}, m_strings,
+            [](int, sim::SimBoard& board) { board.faults().lateCommands["erase kofs"] = 4000; });
+        CStationWindow window(m_ui, boards, data, "");
+        window.SetPackage(QString::fromStdString(package));
+        window.show();
+        QVERIFY(window.Start());
+        WAIT_UNTIL(window.tiles().writing() == 2);
+
+        int asked = 0;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++asked;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answerer.start(20);
+        window.close();
+        WAIT_UNTIL(!window.running());
+        QCOMPARE(asked, 1);
+        QVERIFY(!window.isVisible());  // closed once its boards had ended
+
+        platform::RecordKeeper records = Records(data);
+        QVERIFY(records.Open());
+        std::string problem;
+        const auto kept = records.store()->List(RecordFilter{}, problem);
+        QVERIFY2(kept.has_value(), problem.c_str());
+        QCOMPARE(kept->size(), std::size_t{2});
+        for (const ProductionRecord& record : *kept) {
+            QCOMPARE(record.outcome, std::string("failed"));
+            QCOMPARE(record.result, std::string("interrupted"));
+        }
     }
 
     // Run by station_window_postgres.sh, which gives it a server of its own and a way to stop it.
