@@ -16,6 +16,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 
 summaries=()
+ctest_options=()
 passed=0
 failed=0
 # run_suite NAME DIR [cmake options...]: builds the tree, then runs its tests.
@@ -28,7 +29,8 @@ run_suite() {
         failed=$((failed + 1))
         return
     fi
-    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j2 | tee "$dir/ctest.log"
+    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j2 "${ctest_options[@]}" |
+        tee "$dir/ctest.log"
     local line
     line=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$dir/ctest.log")
     if [ -z "$line" ]; then
@@ -62,12 +64,17 @@ if deps=$(scripts/windows-deps.sh); then
     mkdir -p build-windows
     WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
         wine wineboot --init > /dev/null 2>&1
+    # Under Wine a test's process now and then fails to start or to exit (seen twice in a few
+    # hundred runs, on a test that passes alone, in 0.00 s or with its output whole): each test
+    # gets three tries and a minute a try, so that a test fails only when it fails every time.
+    ctest_options=(--repeat until-pass:3 --timeout 60)
     VARNOW_WINDOWS_DEPS=$deps WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all \
         WINEDLLOVERRIDES="mscoree,mshtml=" \
         run_suite "windows" build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOW_APPS=OFF -DGTest_DIR="$deps/lib/cmake/GTest" \
         -DOPENSSL_USE_STATIC_LIBS=TRUE -DOPENSSL_INCLUDE_DIR="$deps/include" \
         -DOPENSSL_CRYPTO_LIBRARY="$deps/lib/libcrypto.a" -DOPENSSL_SSL_LIBRARY="$deps/lib/libssl.a"
+    ctest_options=()
 else
     summaries+=("windows: GoogleTest or OpenSSL for Windows could not be built")
     failed=$((failed + 1))
