@@ -5,12 +5,12 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <utility>
 
+#include "CDlgMessage.h"
 #include "DeviceWatch.h"
 #include "EventWait.h"
 #include "Look.h"
@@ -476,9 +476,10 @@ void CStationWindow::closeEvent(QCloseEvent* event) {
     if (m_closeWhenStopped) {
         return;  // stopping already
     }
-    const auto answer =
-        QMessageBox::question(this, m_ui(kTextStationTitle), m_ui(kTextStationCloseQuestion));
-    if (answer == QMessageBox::Yes) {
+    // The tool's own message dialog: its buttons speak the window's language.
+    CDlgMessage question(this, m_ui(kTextStationCloseQuestion),
+                         static_cast<unsigned>(MessageStyle::Question), m_ui);
+    if (question.exec() == static_cast<int>(MessageResult::Yes)) {
         m_closeWhenStopped = true;
         Stop();
     }

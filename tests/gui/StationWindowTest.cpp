@@ -2,12 +2,11 @@
 // ends on its tile, failures and skips say why, the others go on, and the line's figures
 // count them; a plan that runs low is warned of.
 #include <QApplication>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "CDlgMessage.h"
 #include "CStationWindow.h"
 #include "RecordKeeper.h"
 #include "SamplePackages.h"
@@ -166,9 +165,9 @@ private slots:
         int asked = 0;
         QTimer answerer;
         connect(&answerer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto* box = dynamic_cast<CDlgMessage*>(QApplication::activeModalWidget())) {
                 ++asked;
-                box->button(QMessageBox::Yes)->click();
+                box->done(static_cast<int>(MessageResult::Yes));
             }
         });
         answerer.start(20);
