@@ -395,7 +395,7 @@ void CStationWindow::Notice(const OutcomeText& text) {
     m_figuresDue = true;
 }
 
-std::vector<PortInfo> CStationWindow::ListPorts() {
+const std::vector<PortInfo>& CStationWindow::ListPorts() {
     m_ports = m_boards.listPorts();
     return m_ports;
 }

@@ -70,8 +70,9 @@ private:
     void Finished(const station::StationTotals& totals);
     void RefreshTiles();
     void RefreshFigures();
-    // The ports as the station last listed them (listing takes milliseconds: once a scan).
-    std::vector<PortInfo> ListPorts();
+    // Lists the ports and keeps them for the boards the station starts from that listing and
+    // for the tiles (a listing takes milliseconds: once a scan, not once a board).
+    const std::vector<PortInfo>& ListPorts();
     void RenameSocket(const std::string& socket);
     std::uint64_t NowMs() const { return static_cast<std::uint64_t>(m_clock.elapsed()); }
 

@@ -11,5 +11,16 @@ as_pg() {
         (cd "$pg" && "$@")
     fi
 }
+# init_pg: a new cluster in $pg/data whose user varnow is trusted.
+init_pg() {
+    as_pg "$pgbin/initdb" -D "$pg/data" -U varnow --auth=trust -E UTF8 --no-sync > /dev/null ||
+        fail "initdb failed"
+}
+# start_pg: the server on a Unix socket in $pg alone (no TCP), numbered $port.
+start_pg() {
+    as_pg "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
+        -o "-k $pg -c listen_addresses= -p $port -c fsync=off" start > /dev/null ||
+        fail "the server did not start: $(tail -5 "$pg/server.log")"
+}
 stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pg/data" -m fast -w stop > /dev/null 2>&1 || true; }
 trap 'stop_pg; rm -rf "$pg"; cleanup' EXIT

@@ -30,8 +30,7 @@ openssl x509 -req -in "$certs/server.csr" -CA "$certs/root.pem" -CAkey "$certs/r
 chmod 600 "$pg/server.key"
 [ "$(id -u)" = 0 ] && chown -R nobody "$pg"
 
-as_pg "$pgbin/initdb" -D "$pg/data" -U varnow --auth=trust -E UTF8 --no-sync > /dev/null ||
-    fail "initdb failed"
+init_pg
 # TCP only with TLS; a connection without it finds no entry and is refused.
 cat > "$pg/data/pg_hba.conf" <<HBA
 local all all trust

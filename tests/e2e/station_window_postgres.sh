@@ -9,11 +9,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/pg_lib.sh"
 port=5548
 [ "$(id -u)" = 0 ] && chown nobody "$pg"
-as_pg "$pgbin/initdb" -D "$pg/data" -U varnow --auth=trust -E UTF8 --no-sync > /dev/null ||
-    fail "initdb failed"
-as_pg "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
-    -o "-k $pg -c listen_addresses= -p $port -c fsync=off" start > /dev/null ||
-    fail "the server did not start: $(tail -5 "$pg/server.log")"
+init_pg
+start_pg
 as_pg "$pgbin/createdb" -h "$pg" -p "$port" -U varnow records || fail "createdb failed"
 export VARNOW_TEST_RECORDS="postgresql://varnow@/records?host=$pg&port=$port"
 VARNOW_RECORDS=$VARNOW_TEST_RECORDS "$cli" records init > /dev/null 2>&1 || fail "records init failed"
