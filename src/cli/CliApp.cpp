@@ -23,15 +23,16 @@ struct Parsed {
     std::map<const CLI::App*, Subcommand*> byApp;
 };
 
-// What each group of commands is for, and the commands it holds (a group without an entry
-// here stops the program at its first start, so that none is missed).
+// What each group of commands is for (its help adds the commands it holds; a group without
+// an entry here stops the program at its first start, so that none is missed).
 const std::map<std::string, std::string>& GroupDescriptions() {
     static const std::map<std::string, std::string> descriptions{
-        {"settings", "the board's settings: show, set, backup, restore"},
-        {"password", "the board's administrator password: set, delete"},
-        {"cert", "the board's TLS certificate and key: make, import, show"},
-        {"records", "the production records: init, list, show, summary, export, sync, plan"},
-        {"plan", "settings plans kept in the records: load, show"},
+        {"settings", "the board's settings"},
+        {"password", "the board's administrator password"},
+        {"cert", "the board's TLS certificate and key"},
+        {"records", "the production records"},
+        {"plan", "settings plans kept in the records"},
+        {"read", "ask the board for one of its values"},
     };
     return descriptions;
 }

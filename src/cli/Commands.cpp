@@ -7,6 +7,7 @@
 #include "PackageCheckCommand.h"
 #include "PasswordCommand.h"
 #include "PortsCommand.h"
+#include "ReadValueCommand.h"
 #include "RebootCommand.h"
 #include "RecordsCommand.h"
 #include "RecordsInitCommand.h"
@@ -29,6 +30,9 @@ std::vector<std::unique_ptr<Subcommand>> AllCommands() {
     commands.push_back(std::make_unique<FirmwareCommand>());
     commands.push_back(std::make_unique<PackageCheckCommand>());
     commands.push_back(std::make_unique<ImageHashCommand>());
+    for (const BoardValue& value : BoardValues()) {
+        commands.push_back(std::make_unique<ReadValueCommand>(value));
+    }
     commands.push_back(std::make_unique<SettingsShowCommand>());
     commands.push_back(std::make_unique<SettingsSetCommand>());
     commands.push_back(std::make_unique<SettingsBackupCommand>());

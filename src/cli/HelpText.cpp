@@ -11,8 +11,8 @@ namespace varnow::cli {
 namespace {
 
 // Where the help's texts are in the string table.
-constexpr int kFirstDescription = 1001;
-constexpr int kLastDescription = 1099;
+// Descriptions: 1001-1099, and 1200-1399 once those were taken.
+constexpr std::pair<int, int> kDescriptionRanges[] = {{1001, 1099}, {1200, 1399}};
 constexpr int kCommandFooter = 1100;
 constexpr int kFirstLabel = 1101;
 constexpr int kLastLabel = 1119;
@@ -30,8 +30,13 @@ std::map<std::string, std::string> KoreanOf(int first, int last) {
 }
 
 const std::map<std::string, std::string>& KoreanDescriptions() {
-    static const std::map<std::string, std::string> korean =
-        KoreanOf(kFirstDescription, kLastDescription);
+    static const std::map<std::string, std::string> korean = [] {
+        std::map<std::string, std::string> all;
+        for (const auto& [first, last] : kDescriptionRanges) {
+            all.merge(KoreanOf(first, last));
+        }
+        return all;
+    }();
     return korean;
 }
 
@@ -69,6 +74,15 @@ void Localize(CLI::App& app, Language language, bool top,
     }
     if (!top) {
         app.footer(StringTable::Shared().Text(kCommandFooter, language));
+    }
+    // A group's description ends with the commands it holds, as they are named in either
+    // language.
+    if (!top && !app.get_subcommands({}).empty()) {
+        std::string names;
+        for (const CLI::App* sub : app.get_subcommands({})) {
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        }
+        app.description(app.get_description() + ": " + names);
     }
     for (CLI::App* sub : app.get_subcommands({})) {
         sub->group(group(sub->get_group()));

@@ -21,6 +21,7 @@
 #include "files/Utf8Path.h"
 #include "info/ValueForms.h"
 #include "ops/InfoOperations.h"
+#include "ops/ReadValueOperation.h"
 #include "ops/SettingsOperations.h"
 #include "package/PackageExtension.h"
 #include "session/LanguageChoice.h"
@@ -111,6 +112,10 @@ void CVarnoWDlg::BuildMenus() {
         m_functionMenu->addAction(m_ui(kTextProductInfo), this, [this] { ShowProductInfo(); });
     m_networkInfo =
         m_functionMenu->addAction(m_ui(kTextNetworkInfo), this, [this] { ShowNetworkInfo(); });
+    m_askMenu = m_functionMenu->addMenu(m_ui(kTextAskMenu));
+    for (const BoardValue& value : BoardValues()) {
+        m_askMenu->addAction(m_ui(value.label), this, [this, &value] { AskValue(value); });
+    }
     m_station = m_functionMenu->addAction(m_ui(kTextStationMenu), this, [this] { ShowStation(); });
     m_station->setVisible(false);
     m_functionMenu->addSeparator();
@@ -131,6 +136,7 @@ void CVarnoWDlg::UpdateMenus() {
     const bool ready = m_session && m_session->portOpen() && !m_session->busy();
     m_productInfo->setEnabled(ready);
     m_networkInfo->setEnabled(ready);
+    m_askMenu->setEnabled(ready);
     m_korean->setChecked(m_language == kLanguageKorean);
     m_english->setChecked(m_language == kLanguageEnglish);
 }
@@ -406,6 +412,25 @@ void CVarnoWDlg::ShowNetworkInfo() {
         m_infoDialog = dialog;
         dialog->open();
     });
+}
+
+void CVarnoWDlg::AskValue(const BoardValue& asked) {
+    if (m_session->busy()) {
+        return;
+    }
+    m_session->Start<ReadValueOperation>(
+        [this](const ReadValueOperation& read) {
+            Ended();
+            const ValueResult& result = read.result();
+            const auto failure = Describe(result).failure;
+            PresentEnd(read, failure);
+            if (failure) {
+                return ShowStatus(*failure);
+            }
+            ShowStatus(OutcomeText{kMsgBoardValue,
+                                   {m_ui(result.asked->label).toStdString(), result.value}});
+        },
+        asked);
 }
 
 void CVarnoWDlg::Upload() {

@@ -22,6 +22,7 @@
 #include "WindowsPowerEvents.h"
 #endif
 #include "app/BoardSession.h"
+#include "info/BoardValues.h"
 #include "ops/WritePackageOperation.h"
 #include "session/ResultDescription.h"
 #include "ui/Host.h"
@@ -55,6 +56,8 @@ public:
     // The Function menu's "Product/Firmware information" and "Network information".
     void ShowProductInfo();
     void ShowNetworkInfo();
+    // An item of the "Ask the product" menu: the value in the status line.
+    void AskValue(const BoardValue& asked);
     void Upload();
     void OpenPackage();
     void ChooseLanguage(int language);
@@ -108,6 +111,7 @@ public:
     QLabel* statusLine() { return m_status; }
     QAction* productInfoAction() { return m_productInfo; }
     QAction* networkInfoAction() { return m_networkInfo; }
+    QMenu* askMenu() { return m_askMenu; }
     QAction* koreanAction() { return m_korean; }
     QAction* englishAction() { return m_english; }
     QMenu* functionMenu() { return m_functionMenu; }
@@ -181,6 +185,7 @@ private:
     QPointer<QDialog> m_stationWindow;
     QAction* m_productInfo = nullptr;
     QAction* m_networkInfo = nullptr;
+    QMenu* m_askMenu = nullptr;
     QAction* m_korean = nullptr;
     QAction* m_english = nullptr;
     QWidget* m_client = nullptr;

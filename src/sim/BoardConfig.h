@@ -50,6 +50,7 @@ struct BoardFaults {
     int garbleReplies = 0;  // the next N replies arrive with their code damaged
     std::uint64_t delayNextReplyMs = 0;
     std::set<std::string, std::less<>> ignoredCommands;              // echoed, never answered
+    std::set<std::string, std::less<>> refusedCommands;              // "501 ": not known
     std::map<std::string, std::uint64_t, std::less<>> lateCommands;  // answered N ms late
     bool wrongHash = false;                // "get id kofs hash" reports another hash
     bool upperCaseHash = false;            // the right hash, in upper-case digits

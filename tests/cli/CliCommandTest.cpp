@@ -17,6 +17,7 @@
 #include "SamplePackages.h"
 #include "certs/CertificateBlock.h"
 #include "cli/CliRunner.h"
+#include "info/BoardValues.h"
 #include "support/RecordingMessageHost.h"
 #include "support/TempFolder.h"
 #include "support/TestCertificates.h"
@@ -456,6 +457,35 @@ TEST_F(CliTest, InfoAndNetinfoSayWhatFailedWithTheirMessages) {
     const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(last)).object();
     EXPECT_EQ(result["size_kib"].toInt(), 104);
     EXPECT_EQ(result["version"].toArray(), (QJsonArray{2, 1, 5}));
+}
+
+// Each value of the board has its `read` command: the value as its field, and nothing of a
+// value that came damaged.
+TEST_F(CliTest, EachValueOfTheBoardIsReadByItsOwnCommand) {
+    for (const BoardValue& value : BoardValues()) {
+        SCOPED_TRACE(value.name);
+        const CliResult read = Cli({"--json", "read", value.name});
+        EXPECT_EQ(read.status, 0) << read.err;
+        const std::string last = read.out.substr(read.out.rfind("{\"", read.out.size() - 2));
+        const QJsonObject result =
+            QJsonDocument::fromJson(QByteArray::fromStdString(last)).object();
+        EXPECT_EQ(result["outcome"].toString(), "read");
+        EXPECT_TRUE(value.wellFormed(
+            result[QString::fromStdString(FieldName(value))].toString().toStdString()))
+            << last;
+    }
+    const CliResult state = Cli({"read", "script-state"});
+    EXPECT_NE(state.out.find("script state: 0 run\n"), std::string::npos) << state.out;
+    // The connect asks for it too: the second answer is the one read.
+    const CliResult damaged = Cli({"read", "kofs-capacity"}, [](VirtualBoardAccess& a) {
+        a.board().faults().lineFault =
+            sim::LineFault{"get sys kofs", 1, 0, sim::LineFault::Kind::Garble};
+    });
+    EXPECT_EQ(damaged.status, 23);
+    EXPECT_EQ(damaged.out.find("kofs capacity:"), std::string::npos) << damaged.out;
+    EXPECT_EQ(LastLine(damaged.err),
+              "error: These values came damaged and are shown as unreadable: kofs_capacity. Read "
+              "them again.");
 }
 
 TEST_F(CliTest, ABoardWithAShorterMcuIdIsConnectedAndItsPasswordWorksForTheLogin) {

@@ -12,6 +12,7 @@
 #include "ops/ImageHashOperation.h"
 #include "ops/InfoOperations.h"
 #include "ops/PasswordOperation.h"
+#include "ops/ReadValueOperation.h"
 #include "ops/RebootOperation.h"
 #include "ops/SettingsOperations.h"
 #include "ops/WritePackageOperation.h"
@@ -75,6 +76,10 @@ TEST_F(OutcomeTablesTest, EveryOutcomeHasAWordADocumentedStatusAndForAFailureATe
     });
     Walk<ImageHashOutcome>("image hash", [](ImageHashOutcome code) {
         return Describe(ImageHashResult{{code}, {}});
+    });
+    Walk<ValueOutcome>("value", [](ValueOutcome code) {
+        ValueResult result{BoardValues().data(), {code}, {}};
+        return Describe(result);
     });
     Walk<SettingsReadOutcome>("settings read", [](SettingsReadOutcome code) {
         SettingsReadResult result;

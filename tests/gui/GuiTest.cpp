@@ -394,6 +394,14 @@ private slots:
         QTest::keyClick(network->page(), Qt::Key_Return);
         QVERIFY2(network->isVisible(), "Esc in the page and Enter do not close it");
         network->accept();
+        WAIT_UNTIL(window->infoDialog() == nullptr);
+
+        // Each value the board tells alone has its item, and its answer goes to the status line.
+        const QList<QAction*> asks = window->askMenu()->actions();
+        QCOMPARE(asks.size(), qsizetype(BoardValues().size()));
+        QCOMPARE(asks.front()->text(), QString("Script state"));
+        asks.front()->trigger();
+        WAIT_UNTIL(window->statusLine()->text() == "Script state: 0 run");
     }
 
     void messageDialogSplitsAndWrapsLines_data() {

@@ -11,6 +11,7 @@
 #include "info/ProductInfoRead.h"
 #include "ops/ImageHashOperation.h"
 #include "ops/InfoOperations.h"
+#include "ops/ReadValueOperation.h"
 #include "package/ImageHash.h"
 #include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
@@ -309,6 +310,87 @@ TEST_F(InfoChainsTest, TheImageHashTellsWhetherTheBoardHoldsThePackagesImage) {
     board.faults() = {};
     session.Disconnect();
     EXPECT_EQ(Run<ReadImageHashOperation>()->result().outcome.code, ImageHashOutcome::NoBoard);
+}
+
+// Each value the board is asked for alone: its one question, and a line of its form kept.
+TEST_F(InfoChainsTest, EveryValueIsAskedWithItsOneQuestionAndKeptOnlyInItsForm) {
+    ASSERT_FALSE(BoardValues().empty());
+    for (const BoardValue& asked : BoardValues()) {
+        SCOPED_TRACE(asked.name);
+        const std::size_t from = written().size();
+        const ValueResult result = Run<ReadValueOperation>(asked)->result();
+        EXPECT_EQ(result.outcome.code, ValueOutcome::Read);
+        EXPECT_TRUE(asked.wellFormed(result.value)) << result.value;
+        EXPECT_EQ(written().substr(from), std::string(asked.command) + "\r");
+    }
+
+    const BoardValue& capacity = *FindBoardValue("kofs-capacity");
+    struct Case {
+        const char* what;
+        std::function<void(sim::BoardFaults&)> fault;
+        ValueOutcome outcome;
+        int status;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"a firmware without the question",
+         [](sim::BoardFaults& f) { f.refusedCommands = {"get sys kofs"}; },
+         ValueOutcome::NotTold,
+         kExitFirmwareTooOld,
+         {"get sys kofs"}},
+        {"a line damaged on its way",
+         [](sim::BoardFaults& f) {
+             f.lineFault = sim::LineFault{"get sys kofs", 0, 0, sim::LineFault::Kind::Garble};
+         },
+         ValueOutcome::Unreadable,
+         kExitValuesUnreadable,
+         {"kofs_capacity"}},
+        {"a board that does not answer",
+         [](sim::BoardFaults& f) { f.ignoredCommands = {"get sys kofs"}; },
+         ValueOutcome::TimedOut,
+         kExitBoardSilent,
+         {"get sys kofs"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.faults() = {};
+        c.fault(board.faults());
+        const ValueResult result = Run<ReadValueOperation>(capacity)->result();
+        EXPECT_EQ(result.outcome.code, c.outcome);
+        EXPECT_EQ(result.value, "") << "nothing is kept of a value not read";
+        const ResultDescription described = Describe(result);
+        EXPECT_EQ(described.status, c.status);
+        ASSERT_TRUE(described.failure.has_value());
+        EXPECT_EQ(described.failure->args, c.args);
+    }
+    board.faults() = {};
+    session.Disconnect();
+    EXPECT_EQ(Run<ReadValueOperation>(capacity)->result().outcome.code, ValueOutcome::NoBoard);
+}
+
+TEST(BoardValueFormsTest, ALineIsAValueOnlyInItsForm) {
+    struct Case {
+        bool (*form)(std::string_view);
+        std::string line;
+        bool taken;
+    };
+    const Case cases[] = {
+        {IsPrintableLine, "0 run", true},
+        {IsPrintableLine, "스크립트 실행", true},
+        {IsPrintableLine, "", false},
+        {IsPrintableLine, "\x1b]0;title\x07", false},
+        {IsPrintableLine, "0 r\xffn", false},
+        {IsPrintableLine, std::string(120, 'x'), true},
+        {IsPrintableLine, std::string(121, 'x'), false},
+        {IsDecimalNumber, "3741", true},
+        {IsDecimalNumber, "37#1", false},
+        {IsDecimalNumber, "-1", false},
+        {IsDecimalNumber, "", false},
+        {IsDecimalNumber, "12345678901", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.form(c.line), c.taken) << c.line;
+    }
 }
 
 }  // namespace

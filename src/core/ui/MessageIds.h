@@ -324,6 +324,11 @@ enum MessageId : int {
     kCliSummaryStation = 634,
     kCliSummaryNoRecords = 635,
     kCliFigureUnknown = 636,
+    kErrValueNotTold = 637,
+    kMsgBoardValue = 638,
+    kTextAskMenu = 639,
+    kTextScriptState = 640,
+    kTextKofsCapacity = 641,
 };
 
 }  // namespace varnow
