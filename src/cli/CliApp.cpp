@@ -21,6 +21,7 @@ struct Parsed {
     std::string language;
     std::vector<std::unique_ptr<Subcommand>> commands;
     std::map<const CLI::App*, Subcommand*> byApp;
+    std::vector<std::pair<CLI::App*, const Subcommand*>> detailed;  // commands with details
 };
 
 // What each group of commands is for (its help adds the commands it holds; a group without
@@ -92,7 +93,20 @@ void Define(CLI::App& app, Parsed& parsed) {
         sub->fallthrough();
         command->Define(*sub);
         parsed.byApp[sub] = command.get();
+        if (!command->Details().empty()) {
+            parsed.detailed.emplace_back(sub, command.get());
+        }
     }
+}
+
+// The help in `language`; a command's details (keys and forms, the same in every language)
+// follow its translated description. What lacks its Korean, listed.
+std::vector<std::string> Localized(CLI::App& app, const Parsed& parsed, Language language) {
+    std::vector<std::string> missing = LocalizeHelp(app, language);
+    for (const auto& [sub, command] : parsed.detailed) {
+        sub->description(sub->get_description() + " (" + command->Details() + ")");
+    }
+    return missing;
 }
 
 Subcommand* Chosen(const CLI::App& app, const Parsed& parsed) {
@@ -163,7 +177,7 @@ std::vector<std::string> HelpWithoutKorean() {
     Parsed parsed;
     parsed.commands = AllCommands();
     Define(app, parsed);
-    return LocalizeHelp(app, Language::Korean);
+    return Localized(app, parsed, Language::Korean);
 }
 
 int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
@@ -178,7 +192,7 @@ int RunCli(int argc, const char* const* argv, CliEnvironment& environment) {
     // The help is made in the language asked for before the command line is parsed.
     const Language language =
         LanguageOnCommandLine(argc, argv).value_or(environment.systemLanguage);
-    LocalizeHelp(app, language);
+    Localized(app, parsed, language);
     // A password written on the command line is refused unread: every user can see it there.
     if (PasswordOnCommandLine(argc, argv, CommandWords(parsed))) {
         const StringTable strings = StringTable::BuiltIn();

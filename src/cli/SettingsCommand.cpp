@@ -82,12 +82,11 @@ int SettingsShowCommand::OnBoard(CommandContext& context, BoardAccess& board,
 }
 
 std::string SettingsSetCommand::Description() const {
-    return "change settings: KEY=VALUE with the keys of settings show (ipv4.mode=static|dhcp, "
-           "ipv4.address, ipv4.netmask, ipv4.gateway, ipv4.dns, ipv4.dns_auto=on|off, "
-           "wlan.enabled=on|off, wlan.topology=adhoc|infrastructure|softap, "
-           "wlan.channel=auto|1..13, wlan.ssid, wlan.key, wlan.8021x=off|eap-tls|eap-ttls|peap, "
-           "wlan.identity, wlan.password, wlan.phy=none|802.11|802.11b|802.11b/g, "
-           "wlan.short_preamble, wlan.short_slot, wlan.cts_protection)";
+    return "change settings: KEY=VALUE with the keys of settings show";
+}
+
+std::string SettingsSetCommand::Details() const {
+    return SettingsEditor::GivenKeys();
 }
 
 void SettingsSetCommand::Define(CLI::App& command) {

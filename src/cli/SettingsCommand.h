@@ -33,6 +33,7 @@ public:
     ~SettingsSetCommand() override;
     std::vector<std::string> Path() const override { return {"settings", "set"}; }
     std::string Description() const override;
+    std::string Details() const override;
     void Define(CLI::App& command) override;
 
 protected:

@@ -50,6 +50,8 @@ public:
     // Where it sits under varnow-cli: {"upload"}, or {"settings", "show"} under a group.
     virtual std::vector<std::string> Path() const = 0;
     virtual std::string Description() const = 0;
+    // What follows the description in its help, the same in every language (keys, forms).
+    virtual std::string Details() const { return {}; }
     // Its own arguments and options, bound to its members.
     virtual void Define(CLI::App&) {}
     virtual int Execute(CommandContext& context) = 0;

@@ -18,21 +18,6 @@ const std::vector<std::string> kTopologies{"adhoc", "infrastructure", "softap"};
 const std::vector<std::string> kDot1x{"off", "eap-tls", "eap-ttls", "peap"};
 const std::vector<std::string> kPhys{"none", "802.11", "802.11b", "802.11b/g"};
 
-// Shown only, with why.
-const std::vector<std::pair<std::string, int>> kShownOnly{
-    {"product_name", kCliShownProductName},
-    {"ipv6.enabled", kCliShownIpv6Off},
-    {"ipv6.address", kCliShownIpv6},
-    {"ipv6.prefix", kCliShownIpv6},
-    {"ipv6.gateway", kCliShownIpv6},
-    {"ipv6.dns", kCliShownIpv6},
-    {"ipv6.mode", kCliShownIpv6},
-    {"ipv6.eui", kCliShownIpv6},
-    {"wlan.key_size", kCliShownKeySize},
-    {"wlan.key_set", kCliShownSecretSet},
-    {"wlan.password_set", kCliShownSecretSet},
-    {"wlan.background_scan", kCliShownByProduct}};
-
 std::optional<bool> OnOff(const std::string& value) {
     if (value == "on" || value == "yes" || value == "true" || value == "1")
         return true;
@@ -162,60 +147,318 @@ std::optional<SettingRefusal> FieldRefusal(const std::string& value, std::size_t
     return std::nullopt;
 }
 
+// How each value is read from a settings block.
+using Shown = std::optional<SettingValue>;
+
+template <std::uint32_t Bit>
+Shown NetworkFlag(const EnvironmentData& data) {
+    return Flag((data.store.networkFlags & Bit) != 0);
+}
+
+template <std::uint32_t Bit>
+Shown WlanFlag(const EnvironmentData& data) {
+    return Flag((data.store.wlanWord & Bit) != 0);
+}
+
+template <auto Field>
+Shown Ipv4Of(const EnvironmentData& data) {
+    return Address(data.store.*Field);
+}
+
+template <auto Field>
+Shown Ipv6Of(const EnvironmentData& data) {
+    return Address6(data.store.*Field);
+}
+
+// A word from a list by its index in a field of the wireless LAN word; the number where the
+// list has none.
+Shown WordOrNumber(std::uint32_t index, const std::vector<std::string>& words) {
+    return index < words.size() ? Word(words[index]) : Number(index);
+}
+
+Shown Topology(const EnvironmentData& data) {
+    return WordOrNumber(data.store.wlanWord & kWlanTopologyMask, kTopologies);
+}
+
+Shown ChannelOf(const EnvironmentData& data) {
+    const int channel = static_cast<int>((data.store.wlanWord & kWlanChannelMask) >> 4);
+    return channel == 0 ? Word("auto") : Number(channel);
+}
+
+Shown Dot1xOf(const EnvironmentData& data) {
+    const std::uint32_t method = (data.store.wlanWord & kWlanDot1xMask) >> 16;
+    const auto found = std::find(std::begin(kDot1xMethods), std::end(kDot1xMethods), method);
+    return found != std::end(kDot1xMethods)
+               ? Word(kDot1x[static_cast<std::size_t>(found - std::begin(kDot1xMethods))])
+               : Number(method);
+}
+
+// A WEP key's size (ad-hoc and Soft AP networks), beside its key; an infrastructure
+// network's key is WPA's, whose size the board's field does not describe.
+Shown KeySize(const EnvironmentData& data) {
+    const std::uint32_t word = data.store.wlanWord;
+    const std::uint32_t keySize = (word & kWlanKeySizeMask) >> 8;
+    if ((keySize != 1 && keySize != 2) || (word & kWlanTopologyMask) == 1) {
+        return std::nullopt;
+    }
+    return Number(keySize == 1 ? 40 : 104);
+}
+
+bool PasswordSet(const EnvironmentData& data) {
+    return data.dot1xPassword && !data.dot1xPassword->empty() && data.dot1xPassword->front() != 0;
+}
+
+std::string Hint(const std::vector<std::string>& choices) {
+    std::string hint;
+    for (const std::string& choice : choices) {
+        hint += (hint.empty() ? "" : "|") + choice;
+    }
+    return hint;
+}
+
 }  // namespace
 
 SettingsEditor::SettingsEditor(EnvironmentData data) : m_pages(std::move(data)) {}
 
-// Every key the editor writes, one row each, in the order people read them: its stage (the
-// order in which the pages take the keys: what locks others comes first), the form its value
-// must have, the page that takes it, and whether it is a secret (never shown, never repeated).
+// Every key, one row each, in the order people read them: how its value is read, the page
+// that takes it and when, its value's form, what giving it does, or why it is shown only; and
+// whether it is a secret.
 const std::vector<SettingsEditor::KeyRow>& SettingsEditor::Keys() {
-    using V = const std::string&;
+    using E = SettingsEditor;
+    using D = const EnvironmentData&;
+    constexpr const char* kOnOff = "on|off";
     static const std::vector<KeyRow> keys{
-        {"ipv4.mode", 1, [](V k, V v) { return ChoiceForm(k, v, kModes); },
-         &SettingsEditor::ApplyNetwork},
-        {"ipv4.address", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
-        {"ipv4.netmask", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
-        {"ipv4.gateway", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
-        {"ipv4.dns", 3, Ipv4Form, &SettingsEditor::ApplyNetwork},
-        {"ipv4.dns_auto", 2, OnOffForm, &SettingsEditor::ApplyNetwork},
-        {"wlan.enabled", 0, OnOffForm, &SettingsEditor::ApplyWlan},
-        {"wlan.topology", 0, [](V k, V v) { return ChoiceForm(k, v, kTopologies); },
-         &SettingsEditor::ApplyWlan},
-        {"wlan.channel", 4,
-         [](V k, V v) { return Form(Channel(v).has_value(), kCliSettingChannel, k, v); },
-         &SettingsEditor::ApplyWlan},
-        {"wlan.ssid", 4,
-         [](V, V v) {
-             return FieldRefusal(v, WlanPage::kSsidLimit, kMsgSsidTooLong, kMsgSsidControl);
+        {.key = "product_name",
+         .show = [](D d) -> Shown { return BoardTextToUtf8(d.store.productName); },
+         .shownOnly = kCliShownProductName},
+        {.key = "ipv4.mode",
+         .show = [](D d) -> Shown {
+             return Word((d.store.networkFlags & kFlagDhcp) ? "dhcp" : "static");
          },
-         &SettingsEditor::ApplyWlan},
-        {"wlan.key", 4,
-         [](V k, V v) {
-             if (auto refusal =
-                     FieldRefusal(v, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
-                 return refusal;
+         .page = Page::Network,
+         .stage = 1,
+         .choices = &kModes,
+         .apply = [](E& e, V, V v) -> Refusal {
+             NetworkPage& page = e.m_pages.network();
+             *Choice(v, kModes) == 0 ? page.SelectStatic(e.m_pages.store()) : page.SelectDhcp();
+             return std::nullopt;
+         }},
+        {.key = "ipv4.address",
+         .show = Ipv4Of<&SettingsStore::ipv4Address>,
+         .page = Page::Network,
+         .stage = 3,
+         .check = Ipv4Form,
+         .apply = [](E& e, V k, V v) { return e.TypeAddress(k, v, NetworkPage::kAddress); }},
+        {.key = "ipv4.netmask",
+         .show = Ipv4Of<&SettingsStore::ipv4SubnetMask>,
+         .page = Page::Network,
+         .stage = 3,
+         .check = Ipv4Form,
+         .apply = [](E& e, V k, V v) { return e.TypeAddress(k, v, NetworkPage::kMask); }},
+        {.key = "ipv4.gateway",
+         .show = Ipv4Of<&SettingsStore::ipv4Gateway>,
+         .page = Page::Network,
+         .stage = 3,
+         .check = Ipv4Form,
+         .apply = [](E& e, V k, V v) { return e.TypeAddress(k, v, NetworkPage::kGateway); }},
+        {.key = "ipv4.dns",
+         .show = Ipv4Of<&SettingsStore::ipv4DnsServer>,
+         .page = Page::Network,
+         .stage = 3,
+         .check = Ipv4Form,
+         .apply = [](E& e, V k, V v) { return e.TypeAddress(k, v, NetworkPage::kDns); }},
+        {.key = "ipv4.dns_auto",
+         .show = NetworkFlag<kFlagAutoDns>,
+         .page = Page::Network,
+         .stage = 2,
+         .check = OnOffForm,
+         .hint = kOnOff,
+         .apply = [](E& e, V k, V v) -> Refusal {
+             if (!e.m_pages.network().enabled().dnsAuto) {
+                 return Locked(k, "ipv4.mode=static");
              }
-             const std::size_t n = Utf8Characters(v);
-             return Form(n == 0 || n >= 5, kCliSettingKeyLength, k, v);
+             e.m_pages.network().SetDnsAuto(*OnOff(v), e.m_pages.store());
+             return std::nullopt;
+         }},
+        {.key = "ipv6.enabled",
+         .show = NetworkFlag<kFlagIpv6Enabled>,
+         .shownOnly = kCliShownIpv6Off},
+        {.key = "ipv6.address",
+         .show = Ipv6Of<&SettingsStore::ipv6Address>,
+         .shownOnly = kCliShownIpv6},
+        {.key = "ipv6.prefix",
+         .show = [](D d) -> Shown { return Number(d.store.ipv6PrefixLength); },
+         .shownOnly = kCliShownIpv6},
+        {.key = "ipv6.gateway",
+         .show = Ipv6Of<&SettingsStore::ipv6Gateway>,
+         .shownOnly = kCliShownIpv6},
+        {.key = "ipv6.dns",
+         .show = Ipv6Of<&SettingsStore::ipv6DnsServer>,
+         .shownOnly = kCliShownIpv6},
+        {.key = "ipv6.mode",
+         .show = [](D d) -> Shown {
+             return Word((d.store.networkFlags & kFlagIpv6Static) ? "static" : "auto");
          },
-         &SettingsEditor::ApplyWlan, true},
-        {"wlan.8021x", 4, [](V k, V v) { return ChoiceForm(k, v, kDot1x); },
-         &SettingsEditor::ApplyWlan},
-        // Their lengths are the block's: the pages check them against it.
-        {"wlan.identity", 5,
-         [](V, V v) { return FieldRefusal(v, v.size(), kMsgDot1xIdTooLong, kMsgDot1xIdControl); },
-         &SettingsEditor::ApplyCredentials},
-        {"wlan.password", 5,
-         [](V, V v) {
-             return FieldRefusal(v, v.size(), kMsgDot1xPasswordTooLong, kMsgDot1xPasswordControl);
+         .shownOnly = kCliShownIpv6},
+        {.key = "ipv6.eui",
+         .show = [](D d) -> Shown {
+             return Word((d.store.networkFlags & kFlagIpv6RandomId) ? "random" : "mac");
          },
-         &SettingsEditor::ApplyCredentials, true},
-        {"wlan.phy", 6, [](V k, V v) { return ChoiceForm(k, v, kPhys); },
-         &SettingsEditor::ApplyAdvanced},
-        {"wlan.short_preamble", 7, OnOffForm, &SettingsEditor::ApplyAdvanced},
-        {"wlan.short_slot", 7, OnOffForm, &SettingsEditor::ApplyAdvanced},
-        {"wlan.cts_protection", 7, OnOffForm, &SettingsEditor::ApplyAdvanced},
+         .shownOnly = kCliShownIpv6},
+        {.key = "wlan.enabled",
+         .show = NetworkFlag<kFlagWlanEnabled>,
+         .page = Page::WlanSwitch,
+         .check = OnOffForm,
+         .hint = kOnOff,
+         .apply = [](E& e, V, V v) -> Refusal {
+             e.m_pages.wlan().SetEnabled(*OnOff(v), e.m_pages.store());
+             e.m_pages.LockNetworkPage();
+             return std::nullopt;
+         }},
+        {.key = "wlan.topology",
+         .show = Topology,
+         .page = Page::Wlan,
+         .choices = &kTopologies,
+         .apply = [](E& e, V, V v) -> Refusal {
+             e.m_pages.wlan().SelectTopology(*Choice(v, kTopologies));
+             e.m_pages.LockNetworkPage();
+             return std::nullopt;
+         }},
+        {.key = "wlan.channel",
+         .show = ChannelOf,
+         .page = Page::Wlan,
+         .stage = 4,
+         .check = [](V k, V v) { return Form(Channel(v).has_value(), kCliSettingChannel, k, v); },
+         .hint = "auto|1..13",
+         .apply = [](E& e, V k, V v) -> Refusal {
+             if (!e.m_pages.wlan().enabled().channel) {
+                 return Locked(k, "wlan.topology=infrastructure");
+             }
+             e.m_pages.wlan().SelectChannel(*Channel(v));
+             return std::nullopt;
+         }},
+        {.key = "wlan.ssid",
+         .show = [](D d) -> Shown { return Text(d.store.ssid); },
+         .page = Page::Wlan,
+         .stage = 4,
+         .check =
+             [](V, V v) {
+                 return FieldRefusal(v, WlanPage::kSsidLimit, kMsgSsidTooLong, kMsgSsidControl);
+             },
+         .apply = [](E& e, V, V v) -> Refusal {
+             e.m_pages.wlan().TypeSsid(v);
+             return std::nullopt;
+         }},
+        {.key = "wlan.key_size",
+         .show = KeySize,
+         .shownOnly = kCliShownKeySize,
+         .secret = "wlan.key"},
+        {.key = "wlan.key_set",
+         .show = [](D d) -> Shown { return Flag(IsSet(d.store.sharedKey)); },
+         .shownOnly = kCliShownSecretSet,
+         .secret = "wlan.key"},
+        {.key = "wlan.key",
+         .page = Page::Wlan,
+         .stage = 4,
+         .check =
+             [](V k, V v) {
+                 if (auto refusal =
+                         FieldRefusal(v, WlanPage::kKeyLimit, kMsgKeyTooLong, kMsgKeyControl)) {
+                     return refusal;
+                 }
+                 const std::size_t n = Utf8Characters(v);
+                 return Form(n == 0 || n >= 5, kCliSettingKeyLength, k, v);
+             },
+         .apply = [](E& e, V, V v) -> Refusal {
+             e.m_pages.wlan().TypeSharedKey(v);
+             return std::nullopt;
+         },
+         .changed = [](D before,
+                       D after) { return before.store.sharedKey != after.store.sharedKey; }},
+        {.key = "wlan.8021x",
+         .show = Dot1xOf,
+         .page = Page::Wlan,
+         .stage = 4,
+         .choices = &kDot1x,
+         .apply = [](E& e, V, V v) -> Refusal {
+             e.m_pages.wlan().SelectDot1x(*Choice(v, kDot1x));
+             return std::nullopt;
+         }},
+        // The 802.1X texts' lengths are the block's: the page checks them against it.
+        {.key = "wlan.identity",
+         .show = [](D d) -> Shown {
+             return Word(d.dot1xId ? BoardTextToUtf8(UpToFirstNul(*d.dot1xId)) : std::string());
+         },
+         .page = Page::Credentials,
+         .stage = 5,
+         .check =
+             [](V, V v) {
+                 return FieldRefusal(v, v.size(), kMsgDot1xIdTooLong, kMsgDot1xIdControl);
+             },
+         .apply = [](E& e, V k, V v) { return e.ApplyCredentials(k, v); }},
+        {.key = "wlan.password_set",
+         .show = [](D d) -> Shown { return Flag(PasswordSet(d)); },
+         .shownOnly = kCliShownSecretSet,
+         .secret = "wlan.password"},
+        {.key = "wlan.password",
+         .page = Page::Credentials,
+         .stage = 5,
+         .check =
+             [](V, V v) {
+                 return FieldRefusal(v, v.size(), kMsgDot1xPasswordTooLong,
+                                     kMsgDot1xPasswordControl);
+             },
+         .apply = [](E& e, V k, V v) { return e.ApplyCredentials(k, v); },
+         .changed = [](D before, D after) { return before.dot1xPassword != after.dot1xPassword; }},
+        {.key = "wlan.phy",
+         .show = [](D d) -> Shown {
+             return WordOrNumber((d.store.wlanWord & kWlanPhyMask) >> 25, kPhys);
+         },
+         .page = Page::Advanced,
+         .stage = 6,
+         .choices = &kPhys,
+         .apply = [](E& e, V, V v) -> Refusal {
+             e.m_advanced->SelectPhy(*Choice(v, kPhys));
+             return std::nullopt;
+         }},
+        {.key = "wlan.short_preamble",
+         .show = WlanFlag<kWlanShortPreamble>,
+         .page = Page::Advanced,
+         .stage = 7,
+         .check = OnOffForm,
+         .hint = kOnOff,
+         .apply =
+             [](E& e, V k, V v) {
+                 return e.ApplyAdvancedFlag(k, v, e.m_advanced->enabled().shortPreamble,
+                                            e.PhyCondition(), &WlanAdvanced::SetShortPreamble);
+             }},
+        {.key = "wlan.short_slot",
+         .show = WlanFlag<kWlanShortSlot>,
+         .page = Page::Advanced,
+         .stage = 7,
+         .check = OnOffForm,
+         .hint = kOnOff,
+         .apply =
+             [](E& e, V k, V v) {
+                 return e.ApplyAdvancedFlag(
+                     k, v, e.m_advanced->enabled().shortSlot,
+                     e.m_advanced->phy() == 3 ? e.TopologyCondition() : e.PhyCondition(),
+                     &WlanAdvanced::SetShortSlot);
+             }},
+        {.key = "wlan.cts_protection",
+         .show = WlanFlag<kWlanCtsProtection>,
+         .page = Page::Advanced,
+         .stage = 7,
+         .check = OnOffForm,
+         .hint = kOnOff,
+         .apply =
+             [](E& e, V k, V v) {
+                 return e.ApplyAdvancedFlag(k, v, e.m_advanced->enabled().ctsProtection,
+                                            e.PhyCondition(), &WlanAdvanced::SetCtsProtection);
+             }},
+        {.key = "wlan.background_scan",
+         .show = WlanFlag<kWlanBackgroundScan>,
+         .shownOnly = kCliShownByProduct},
     };
     return keys;
 }
@@ -229,89 +472,45 @@ const SettingsEditor::KeyRow* SettingsEditor::Row(const std::string& key) {
     return nullptr;
 }
 
+// The wireless LAN's keys exist only in a block that has its records.
+bool SettingsEditor::Wireless(const KeyRow& row) {
+    return std::string_view(row.key).starts_with("wlan.");
+}
+
 ShownSettings SettingsEditor::Show(const EnvironmentData& data) {
-    const SettingsStore& store = data.store;
-    const std::uint32_t flags = store.networkFlags;
-    ShownSettings shown{
-        {"product_name", BoardTextToUtf8(store.productName)},
-        {"ipv4.mode", Word((flags & kFlagDhcp) ? "dhcp" : "static")},
-        {"ipv4.address", Address(store.ipv4Address)},
-        {"ipv4.netmask", Address(store.ipv4SubnetMask)},
-        {"ipv4.gateway", Address(store.ipv4Gateway)},
-        {"ipv4.dns", Address(store.ipv4DnsServer)},
-        {"ipv4.dns_auto", Flag((flags & kFlagAutoDns) != 0)},
-        {"ipv6.enabled", Flag((flags & kFlagIpv6Enabled) != 0)},
-        {"ipv6.address", Address6(store.ipv6Address)},
-        {"ipv6.prefix", Number(store.ipv6PrefixLength)},
-        {"ipv6.gateway", Address6(store.ipv6Gateway)},
-        {"ipv6.dns", Address6(store.ipv6DnsServer)},
-        {"ipv6.mode", Word((flags & kFlagIpv6Static) ? "static" : "auto")},
-        {"ipv6.eui", Word((flags & kFlagIpv6RandomId) ? "random" : "mac")},
-    };
-    if (!data.wlanPresent) {
-        return shown;
-    }
-    const std::uint32_t word = store.wlanWord;
-    const std::uint32_t topology = word & kWlanTopologyMask;
-    const std::uint32_t keySize = (word & kWlanKeySizeMask) >> 8;
-    const std::uint32_t method = (word & kWlanDot1xMask) >> 16;
-    const auto dot1x = std::find(std::begin(kDot1xMethods), std::end(kDot1xMethods), method);
-    const std::uint32_t phy = (word & kWlanPhyMask) >> 25;
-    const int channel = static_cast<int>((word & kWlanChannelMask) >> 4);
-    const ShownSettings wlan{
-        {"wlan.enabled", Flag((flags & kFlagWlanEnabled) != 0)},
-        {"wlan.topology", topology < 3 ? Word(kTopologies[topology]) : Number(topology)},
-        {"wlan.channel", channel == 0 ? Word("auto") : Number(channel)},
-        {"wlan.ssid", Text(store.ssid)},
-        {"wlan.key_set", Flag(IsSet(store.sharedKey))},
-        {"wlan.8021x",
-         dot1x != std::end(kDot1xMethods)
-             ? Word(kDot1x[static_cast<std::size_t>(dot1x - std::begin(kDot1xMethods))])
-             : Number(method)},
-        {"wlan.identity",
-         Word(data.dot1xId ? BoardTextToUtf8(UpToFirstNul(*data.dot1xId)) : std::string())},
-        {"wlan.password_set", Flag(data.dot1xPassword && !data.dot1xPassword->empty() &&
-                                   data.dot1xPassword->front() != 0)},
-        {"wlan.phy", phy <= 3 ? Word(kPhys[phy]) : Number(phy)},
-        {"wlan.short_preamble", Flag((word & kWlanShortPreamble) != 0)},
-        {"wlan.short_slot", Flag((word & kWlanShortSlot) != 0)},
-        {"wlan.cts_protection", Flag((word & kWlanCtsProtection) != 0)},
-        {"wlan.background_scan", Flag((word & kWlanBackgroundScan) != 0)},
-    };
-    shown.insert(shown.end(), wlan.begin(), wlan.end());
-    // A WEP key's size (ad-hoc and Soft AP networks), beside its key; an infrastructure
-    // network's key is WPA's, whose size the board's field does not describe.
-    if ((keySize == 1 || keySize == 2) && topology != 1) {
-        const auto key = std::find_if(shown.begin(), shown.end(), [](const ShownSetting& s) {
-            return s.key == "wlan.key_set";
-        });
-        shown.insert(key, {"wlan.key_size", Number(keySize == 1 ? 40 : 104)});
+    ShownSettings shown;
+    for (const KeyRow& row : Keys()) {
+        if (row.show == nullptr || (Wireless(row) && !data.wlanPresent)) {
+            continue;
+        }
+        if (Shown value = row.show(data)) {
+            shown.push_back({row.key, std::move(*value)});
+        }
     }
     return shown;
 }
 
 std::vector<SettingChange> SettingsEditor::Changes(const EnvironmentData& before,
                                                    const EnvironmentData& after) {
-    const ShownSettings old = Show(before);
-    const ShownSettings now = Show(after);
     std::vector<SettingChange> changes;
-    for (const ShownSetting& was : old) {
-        const std::string& key = was.key;
-        const auto is = std::find_if(now.begin(), now.end(),
-                                     [&key](const ShownSetting& s) { return s.key == key; });
-        if (is == now.end()) {
+    for (const KeyRow& row : Keys()) {
+        if (Wireless(row) && !(before.wlanPresent && after.wlanPresent)) {
             continue;
         }
-        // The secrets are shown only as "set": their own bytes tell whether they changed.
-        if (key == "wlan.key_set" || key == "wlan.password_set") {
-            const bool keyChanged = key == "wlan.key_set"
-                                        ? before.store.sharedKey != after.store.sharedKey
-                                        : before.dot1xPassword != after.dot1xPassword;
-            if (keyChanged) {
-                changes.push_back({key == "wlan.key_set" ? "wlan.key" : "wlan.password", {}, {}});
+        // A secret by name alone, by its own bytes; what is shown of it is no change of its own.
+        if (row.changed != nullptr) {
+            if (row.changed(before, after)) {
+                changes.push_back({row.key, std::nullopt, std::nullopt});
             }
-        } else if (key != "wlan.key_size" && was.value != is->value) {
-            changes.push_back({key, was.value, is->value});
+            continue;
+        }
+        if (row.show == nullptr || row.secret != nullptr) {
+            continue;
+        }
+        Shown was = row.show(before);
+        Shown is = row.show(after);
+        if (was && is && *was != *is) {
+            changes.push_back({row.key, std::move(was), std::move(is)});
         }
     }
     return changes;
@@ -319,35 +518,51 @@ std::vector<SettingChange> SettingsEditor::Changes(const EnvironmentData& before
 
 std::optional<SettingRefusal> SettingsEditor::CheckSyntax(const std::string& key,
                                                           const std::string& value) {
-    for (const auto& [shown, why] : kShownOnly) {
-        if (key == shown) {
-            const std::string secret = key == "wlan.key_set" ? "wlan.key" : "wlan.password";
-            return why == kCliShownSecretSet ? SettingRefusal{why, {key, secret}}
-                                             : SettingRefusal{why, {key}};
-        }
-    }
     const KeyRow* row = Row(key);
     if (row == nullptr) {
         return SettingRefusal{kCliUnknownSetting, {key}};
     }
-    return row->check(key, value);
+    if (row->page == Page::ShownOnly) {
+        return row->shownOnly == kCliShownSecretSet
+                   ? SettingRefusal{row->shownOnly, {key, row->secret}}
+                   : SettingRefusal{row->shownOnly, {key}};
+    }
+    return row->choices != nullptr ? ChoiceForm(key, value, *row->choices) : row->check(key, value);
 }
 
 bool SettingsEditor::IsWritable(const std::string& key) {
-    return Row(key) != nullptr;
+    const KeyRow* row = Row(key);
+    return row != nullptr && row->page != Page::ShownOnly;
 }
 
 std::vector<std::string> SettingsEditor::WritableKeys() {
     std::vector<std::string> keys;
     for (const KeyRow& row : Keys()) {
-        keys.emplace_back(row.key);
+        if (row.page != Page::ShownOnly) {
+            keys.emplace_back(row.key);
+        }
     }
     return keys;
 }
 
+std::string SettingsEditor::GivenKeys() {
+    std::string given;
+    for (const KeyRow& row : Keys()) {
+        if (row.page == Page::ShownOnly) {
+            continue;
+        }
+        const std::string hint = row.choices != nullptr ? Hint(*row.choices)
+                                 : row.hint != nullptr  ? row.hint
+                                                        : "";
+        given +=
+            (given.empty() ? "" : ", ") + std::string(row.key) + (hint.empty() ? "" : "=") + hint;
+    }
+    return given;
+}
+
 bool SettingsEditor::IsSecret(const std::string& key) {
     const KeyRow* row = Row(key);
-    return row != nullptr && row->secret;
+    return row != nullptr && row->changed != nullptr;
 }
 
 std::optional<SettingRefusal> SettingsEditor::CheckPairs(const SettingPairs& pairs) {
@@ -389,75 +604,57 @@ std::optional<SettingRefusal> SettingsEditor::ApplyOne(const std::string& key,
         return wrong;
     }
     const KeyRow& row = *Row(key);
-    if (row.apply != &SettingsEditor::ApplyNetwork && !m_pages.data().wlanPresent) {
+    if (Wireless(row) && !m_pages.data().wlanPresent) {
         return SettingRefusal{kCliNoWirelessSettings, {key}};
     }
-    return (this->*row.apply)(key, value);
+    if (auto locked = PageLock(row.page, key)) {
+        return locked;
+    }
+    return row.apply(*this, key, value);
 }
 
-std::optional<SettingRefusal> SettingsEditor::ApplyNetwork(const std::string& key,
-                                                           const std::string& value) {
-    const NetworkPage::Enabled& enabled = m_pages.network().enabled();
-    const SettingsStore& store = m_pages.data().store;
-    if (!enabled.radios) {
-        return Locked(key, "wlan.topology=softap");
-    }
-    if (key == "ipv4.mode") {
-        *Choice(value, kModes) == 0 ? m_pages.network().SelectStatic(store)
-                                    : m_pages.network().SelectDhcp();
-        return std::nullopt;
-    }
-    if (key == "ipv4.dns_auto") {
-        if (!enabled.dnsAuto) {
-            return Locked(key, "ipv4.mode=static");
-        }
-        m_pages.network().SetDnsAuto(*OnOff(value), store);
-        return std::nullopt;
-    }
-    static const std::pair<const char*, int> fields[] = {{"ipv4.address", NetworkPage::kAddress},
-                                                         {"ipv4.netmask", NetworkPage::kMask},
-                                                         {"ipv4.gateway", NetworkPage::kGateway},
-                                                         {"ipv4.dns", NetworkPage::kDns}};
-    for (const auto& [name, id] : fields) {
-        if (key != name) {
-            continue;
-        }
-        const bool open = id == NetworkPage::kDns ? enabled.dns : enabled.address;
-        if (!open) {
-            return Locked(key, id == NetworkPage::kDns ? "ipv4.mode=dhcp, ipv4.dns_auto=on"
-                                                       : "ipv4.mode=dhcp");
-        }
-        m_pages.network().Type(id, *Ipv4(value));
+// What keeps a whole page from taking a key, as the page shows it now.
+std::optional<SettingRefusal> SettingsEditor::PageLock(Page page, const std::string& key) {
+    const WlanPage& wlan = m_pages.wlan();
+    switch (page) {
+        case Page::Network:
+            if (!m_pages.network().enabled().radios) {
+                return Locked(key, "wlan.topology=softap");
+            }
+            break;
+        case Page::Wlan:
+            if (!wlan.shown().enabled) {
+                return Locked(key, "wlan.enabled=off");
+            }
+            break;
+        case Page::Credentials:
+            if (!wlan.enabled().idPassword) {
+                return Locked(key, wlan.shown().enabled ? "wlan.8021x is off" : "wlan.enabled=off");
+            }
+            break;
+        case Page::Advanced:
+            if (!wlan.enabled().advanced) {
+                return Locked(key, "wlan.enabled=off");
+            }
+            if (!m_advanced) {
+                m_advanced.emplace(wlan.shown().topology.value_or(0),
+                                   m_pages.data().store.wlanWord);
+            }
+            break;
+        case Page::ShownOnly:
+        case Page::WlanSwitch:
+            break;
     }
     return std::nullopt;
 }
 
-std::optional<SettingRefusal> SettingsEditor::ApplyWlan(const std::string& key,
-                                                        const std::string& value) {
-    const WlanPage::Enabled& enabled = m_pages.wlan().enabled();
-    if (key == "wlan.enabled") {
-        m_pages.wlan().SetEnabled(*OnOff(value), m_pages.data().store);
-        m_pages.LockNetworkPage();
-        return std::nullopt;
+std::optional<SettingRefusal> SettingsEditor::TypeAddress(V key, V value, int field) {
+    const NetworkPage::Enabled& enabled = m_pages.network().enabled();
+    const bool dns = field == NetworkPage::kDns;
+    if (!(dns ? enabled.dns : enabled.address)) {
+        return Locked(key, dns ? "ipv4.mode=dhcp, ipv4.dns_auto=on" : "ipv4.mode=dhcp");
     }
-    if (!m_pages.wlan().shown().enabled) {
-        return Locked(key, "wlan.enabled=off");
-    }
-    if (key == "wlan.topology") {
-        m_pages.wlan().SelectTopology(*Choice(value, kTopologies));
-        m_pages.LockNetworkPage();
-    } else if (key == "wlan.channel") {
-        if (!enabled.channel) {
-            return Locked(key, "wlan.topology=infrastructure");
-        }
-        m_pages.wlan().SelectChannel(*Channel(value));
-    } else if (key == "wlan.ssid") {
-        m_pages.wlan().TypeSsid(value);
-    } else if (key == "wlan.key") {
-        m_pages.wlan().TypeSharedKey(value);
-    } else if (key == "wlan.8021x") {
-        m_pages.wlan().SelectDot1x(*Choice(value, kDot1x));
-    }
+    m_pages.network().Type(field, *Ipv4(value));
     return std::nullopt;
 }
 
@@ -468,41 +665,21 @@ std::string SettingsEditor::TopologyCondition() {
     return "wlan.topology=" + (topology < kTopologies.size() ? kTopologies[topology] : "?");
 }
 
-std::optional<SettingRefusal> SettingsEditor::ApplyAdvanced(const std::string& key,
-                                                            const std::string& value) {
-    if (!m_pages.wlan().enabled().advanced) {
-        return Locked(key, "wlan.enabled=off");
+std::string SettingsEditor::PhyCondition() const {
+    return "wlan.phy=" + kPhys[static_cast<std::size_t>(m_advanced->phy())];
+}
+
+std::optional<SettingRefusal> SettingsEditor::ApplyAdvancedFlag(V key, V value, bool open,
+                                                                const std::string& condition,
+                                                                void (WlanAdvanced::*set)(bool)) {
+    if (!open) {
+        return Locked(key, condition);
     }
-    if (!m_advanced) {
-        m_advanced.emplace(m_pages.wlan().shown().topology.value_or(0),
-                           m_pages.data().store.wlanWord);
-    }
-    const WlanAdvanced::Enabled& enabled = m_advanced->enabled();
-    const std::string phy = "wlan.phy=" + kPhys[static_cast<std::size_t>(m_advanced->phy())];
-    if (key == "wlan.phy") {
-        m_advanced->SelectPhy(*Choice(value, kPhys));
-    } else if (key == "wlan.short_preamble") {
-        if (!enabled.shortPreamble)
-            return Locked(key, phy);
-        m_advanced->SetShortPreamble(*OnOff(value));
-    } else if (key == "wlan.short_slot") {
-        if (!enabled.shortSlot)
-            return Locked(key, m_advanced->phy() == 3 ? TopologyCondition() : phy);
-        m_advanced->SetShortSlot(*OnOff(value));
-    } else if (key == "wlan.cts_protection") {
-        if (!enabled.ctsProtection)
-            return Locked(key, phy);
-        m_advanced->SetCtsProtection(*OnOff(value));
-    }
+    ((*m_advanced).*set)(*OnOff(value));
     return std::nullopt;
 }
 
-std::optional<SettingRefusal> SettingsEditor::ApplyCredentials(const std::string& key,
-                                                               const std::string& value) {
-    if (!m_pages.wlan().enabled().idPassword) {
-        return Locked(key,
-                      m_pages.wlan().shown().enabled ? "wlan.8021x is off" : "wlan.enabled=off");
-    }
+std::optional<SettingRefusal> SettingsEditor::ApplyCredentials(V key, V value) {
     auto credentials =
         Dot1xCredentials::Open(m_pages.data(), m_pages.wlan().shown().dot1xItem.value_or(0));
     if (!credentials) {

@@ -69,26 +69,46 @@ public:
 
     EnvironmentData& data() { return m_pages.data(); }
 
+    // How `settings set` takes the keys, for its help: "ipv4.mode=static|dhcp, ipv4.address, ...".
+    static std::string GivenKeys();
+
 private:
-    using Applier = std::optional<SettingRefusal> (SettingsEditor::*)(const std::string& key,
-                                                                      const std::string& value);
+    using Refusal = std::optional<SettingRefusal>;
+    using V = const std::string&;
+    // The page that takes a key, whose locks are checked before the key's own.
+    enum class Page { ShownOnly, Network, WlanSwitch, Wlan, Credentials, Advanced };
+    // Everything about one key, in the order people read them.
     struct KeyRow {
         const char* key;
-        int stage;
-        std::optional<SettingRefusal> (*check)(const std::string& key, const std::string& value);
-        Applier apply;
-        bool secret = false;
+        // Its value in a settings block; nullopt where the block has none to show.
+        std::optional<SettingValue> (*show)(const EnvironmentData&) = nullptr;
+        Page page = Page::ShownOnly;
+        // The order in which the pages take the keys given: what locks others comes first.
+        int stage = 0;
+        // Its value's form: one of `choices`, else what `check` takes; `hint` for the help.
+        const std::vector<std::string>* choices = nullptr;
+        Refusal (*check)(V key, V value) = nullptr;
+        const char* hint = nullptr;
+        // What giving it does on its page, once the page's locks let it.
+        Refusal (*apply)(SettingsEditor&, V key, V value) = nullptr;
+        // A key shown only: why it cannot be given, and the secret it tells of.
+        int shownOnly = 0;
+        const char* secret = nullptr;
+        // A secret (never shown, never repeated): whether it changed between two blocks.
+        bool (*changed)(const EnvironmentData& before, const EnvironmentData& after) = nullptr;
     };
     static const std::vector<KeyRow>& Keys();
     static const KeyRow* Row(const std::string& key);
+    static bool Wireless(const KeyRow& row);
 
-    std::optional<SettingRefusal> ApplyOne(const std::string& key, const std::string& value);
-    std::optional<SettingRefusal> ApplyNetwork(const std::string& key, const std::string& value);
-    std::optional<SettingRefusal> ApplyWlan(const std::string& key, const std::string& value);
-    std::optional<SettingRefusal> ApplyAdvanced(const std::string& key, const std::string& value);
-    std::optional<SettingRefusal> ApplyCredentials(const std::string& key,
-                                                   const std::string& value);
+    Refusal ApplyOne(const std::string& key, const std::string& value);
+    Refusal PageLock(Page page, const std::string& key);
+    Refusal TypeAddress(V key, V value, int field);
+    Refusal ApplyCredentials(V key, V value);
+    Refusal ApplyAdvancedFlag(V key, V value, bool open, const std::string& condition,
+                              void (WlanAdvanced::*set)(bool));
     std::string TopologyCondition();
+    std::string PhyCondition() const;
 
     SettingsPages m_pages;
     std::optional<WlanAdvanced> m_advanced;
