@@ -61,9 +61,7 @@ void CertificateWrite::OnPortLost() {
 void CertificateWrite::Finish(CertificateWriteOutcome outcome, std::string command) {
     m_link.CancelTimer(kTimerCertificatePause);
     m_text = {};
-    if (Done done = std::exchange(m_done, nullptr)) {
-        done(Outcome<CertificateWriteOutcome>{outcome, std::move(command)});
-    }
+    m_done(Outcome<CertificateWriteOutcome>{outcome, std::move(command)});
 }
 
 }  // namespace varnow

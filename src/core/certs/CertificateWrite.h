@@ -6,6 +6,7 @@
 #include "common/Bytes.h"
 #include "common/Cleansed.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 
 namespace varnow {
 
@@ -43,7 +44,7 @@ private:
 
     Cleansed<std::string> m_text;
     bool m_textSent = false;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

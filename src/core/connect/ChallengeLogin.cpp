@@ -160,13 +160,11 @@ void ChallengeLogin::Answer(std::optional<std::string> password) {
 
 void ChallengeLogin::Finish(LoginOutcome outcome, std::string command) {
     m_question.reset();
-    if (Done done = std::exchange(m_done, nullptr)) {
-        LoginResult result{outcome, std::move(command)};
-        if (outcome == LoginOutcome::IdentityUnreadable) {
-            result.reason = m_mcuLine;
-        }
-        done(result);
+    LoginResult result{outcome, std::move(command)};
+    if (outcome == LoginOutcome::IdentityUnreadable) {
+        result.reason = m_mcuLine;
     }
+    m_done(result);
 }
 
 }  // namespace varnow

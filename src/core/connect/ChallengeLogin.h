@@ -8,6 +8,7 @@
 
 #include "session/BoardLink.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 #include "session/Outcome.h"
 #include "ui/Messenger.h"
 #include "ui/Questions.h"
@@ -50,7 +51,7 @@ private:
 
     Messenger& m_messenger;
     Questions& m_questions;
-    Done m_done;
+    ChainEnd<Done> m_done;
     std::string m_challengeLine;
     std::string m_mcuLine;
     bool m_noMcuId = false;

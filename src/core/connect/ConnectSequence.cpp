@@ -270,9 +270,7 @@ void ConnectSequence::Finish(ConnectOutcome outcome, std::string command) {
 }
 
 void ConnectSequence::Finish(const ConnectResult& result) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        done(result);
-    }
+    m_done(result);
 }
 
 }  // namespace varnow

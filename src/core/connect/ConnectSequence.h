@@ -7,6 +7,7 @@
 #include "connect/ConnectOutcome.h"
 #include "session/BoardLink.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 #include "ui/Messenger.h"
 #include "ui/Questions.h"
 
@@ -52,7 +53,7 @@ private:
 
     Messenger& m_messenger;
     ChallengeLogin m_login;
-    Done m_done;
+    ChainEnd<Done> m_done;
     bool m_bootLoaderExpected = false;
     int m_probeCount = 0;
     std::string m_mcuLine;  // the data line of "get id mcu", checked at its end

@@ -42,9 +42,7 @@ void McuIdRead::OnPortLost() {
 }
 
 void McuIdRead::Finish(McuIdOutcome outcome, std::string command) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        done(Outcome<McuIdOutcome>{outcome, std::move(command)}, m_line);
-    }
+    m_done(Outcome<McuIdOutcome>{outcome, std::move(command)}, m_line);
 }
 
 }  // namespace varnow

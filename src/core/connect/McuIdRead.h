@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 
 namespace varnow {
 
@@ -31,7 +32,7 @@ private:
     void Finish(McuIdOutcome outcome, std::string command = {});
 
     std::string m_line;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

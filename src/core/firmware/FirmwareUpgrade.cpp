@@ -165,16 +165,14 @@ void FirmwareUpgrade::CloseView() {
 
 void FirmwareUpgrade::Finish(FirmwareOutcome outcome, std::string command,
                              ConnectResult reconnect) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        const bool failed = outcome != FirmwareOutcome::Upgraded &&
-                            outcome != FirmwareOutcome::NotBack &&
-                            outcome != FirmwareOutcome::ReconnectFailed;
-        const bool inBootLoader = failed && m_isp.bootLoaderReached();
-        done(FirmwareResult{{outcome, std::move(command)},
-                            std::move(reconnect),
-                            inBootLoader,
-                            inBootLoader && m_isp.flashErased()});
-    }
+    const bool failed = outcome != FirmwareOutcome::Upgraded &&
+                        outcome != FirmwareOutcome::NotBack &&
+                        outcome != FirmwareOutcome::ReconnectFailed;
+    const bool inBootLoader = failed && m_isp.bootLoaderReached();
+    m_done(FirmwareResult{{outcome, std::move(command)},
+                          std::move(reconnect),
+                          inBootLoader,
+                          inBootLoader && m_isp.flashErased()});
 }
 
 }  // namespace varnow

@@ -10,6 +10,7 @@
 #include "firmware/IspTransfer.h"
 #include "package/CheckedPackage.h"
 #include "session/BoardLink.h"
+#include "session/ChainEnd.h"
 #include "ui/Host.h"
 #include "ui/Messenger.h"
 
@@ -61,7 +62,7 @@ private:
     FirmwareWindowView& m_view;
     IspTransfer& m_isp;
     AwaitReturn m_awaitReturn;
-    Done m_done;
+    ChainEnd<Done> m_done;
     PackageRef m_package;  // its firmware, as checked, is the only bytes sent
     FirmwareWindowState m_state;
     bool m_open = false;

@@ -38,9 +38,7 @@ void IspTransfer::Finish(IspOutcome outcome, std::string command) {
     m_link.boardsAway().Return(this);
     m_link.CancelTimer(kTimerPortWait);
     m_link.CancelTimer(kTimerBootLoaderProbe);
-    if (Done run = std::exchange(m_done, nullptr)) {
-        run(IspResult{outcome, std::move(command)});
-    }
+    m_done(IspResult{outcome, std::move(command)});
 }
 
 Command IspTransfer::Guarded(std::string text, ReplyTimeout timeout) {

@@ -6,6 +6,7 @@
 #include "common/Bytes.h"
 #include "link/ReturnWatch.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 #include "ui/Messenger.h"
 
 namespace varnow {
@@ -85,7 +86,7 @@ private:
     ReturnWatch m_watch;     // and where it may have come back
     bool m_bootLoaderReached = false;
     bool m_flashErased = false;
-    Done m_done;  // of the step under way
+    ChainEnd<Done> m_done;  // of the step under way
 };
 
 }  // namespace varnow

@@ -117,11 +117,9 @@ bool NetworkInfoRead::Answered(const Outcome<QueryOutcome>& outcome) {
 }
 
 void NetworkInfoRead::Finish(NetworkInfoOutcome outcome, std::string command) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        Outcome<NetworkInfoOutcome> result{outcome};
-        result.command = std::move(command);
-        done(result, m_info);
-    }
+    Outcome<NetworkInfoOutcome> result{outcome};
+    result.command = std::move(command);
+    m_done(result, m_info);
 }
 
 }  // namespace varnow

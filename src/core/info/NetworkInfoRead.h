@@ -6,6 +6,7 @@
 #include "info/TableWalk.h"
 #include "info/ValueQuery.h"
 #include "session/BoardLink.h"
+#include "session/ChainEnd.h"
 #include "session/Outcome.h"
 #include "ui/Messenger.h"
 
@@ -42,7 +43,7 @@ private:
     ValueQuery m_query;
     TableWalk m_walk;
     NetworkInfo m_info;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

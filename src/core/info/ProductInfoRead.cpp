@@ -137,11 +137,9 @@ void ProductInfoRead::ReadHead() {
 }
 
 void ProductInfoRead::Finish(ProductInfoOutcome outcome, std::string command) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        Outcome<ProductInfoOutcome> result{outcome};
-        result.command = std::move(command);
-        done(result, m_info);
-    }
+    Outcome<ProductInfoOutcome> result{outcome};
+    result.command = std::move(command);
+    m_done(result, m_info);
 }
 
 }  // namespace varnow

@@ -5,6 +5,7 @@
 #include "info/ProductInfo.h"
 #include "info/ValueQuery.h"
 #include "session/BoardLink.h"
+#include "session/ChainEnd.h"
 #include "session/Outcome.h"
 #include "settings/SettingsRead.h"
 #include "ui/Messenger.h"
@@ -53,7 +54,7 @@ private:
     SettingsRead m_settings;
     ImageHeadRead m_head;
     ProductInfo m_info;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

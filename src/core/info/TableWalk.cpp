@@ -64,13 +64,11 @@ Reply TableWalk::OnLine(const ReplyLine& line) {
 }
 
 void TableWalk::Finish(QueryOutcome outcome) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        Outcome<QueryOutcome> result{outcome};
-        if (outcome != QueryOutcome::Answered) {
-            result.command = "pid net0 ioctl get " + m_table + " " + std::to_string(m_index);
-        }
-        done(result, std::move(m_entries));
+    Outcome<QueryOutcome> result{outcome};
+    if (outcome != QueryOutcome::Answered) {
+        result.command = "pid net0 ioctl get " + m_table + " " + std::to_string(m_index);
     }
+    m_done(result, std::move(m_entries));
 }
 
 }  // namespace varnow

@@ -6,6 +6,7 @@
 
 #include "info/ValueQuery.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 
 namespace varnow {
 
@@ -35,7 +36,7 @@ private:
     std::size_t m_linesThisQuery = 0;
     bool m_askedAgain = false;  // the index was asked again after "410 OK" came alone
     std::vector<std::string> m_entries;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

@@ -39,13 +39,11 @@ Reply ValueQuery::OnLine(const ReplyLine& line) {
 }
 
 void ValueQuery::Finish(QueryOutcome outcome) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        Outcome<QueryOutcome> result{outcome};
-        if (outcome == QueryOutcome::TimedOut || outcome == QueryOutcome::Refused) {
-            result.command = CommandName(m_command);
-        }
-        done(result, m_value);
+    Outcome<QueryOutcome> result{outcome};
+    if (outcome == QueryOutcome::TimedOut || outcome == QueryOutcome::Refused) {
+        result.command = CommandName(m_command);
     }
+    m_done(result, m_value);
 }
 
 }  // namespace varnow

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 
 namespace varnow {
 
@@ -33,7 +34,7 @@ private:
     std::string m_command;
     bool m_refusable = false;
     std::string m_value;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

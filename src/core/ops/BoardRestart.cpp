@@ -85,9 +85,7 @@ void BoardRestart::OnReturned(const std::optional<ConnectResult>& connect) {
 
 void BoardRestart::Finish(RestartOutcome outcome) {
     m_result.outcome.code = outcome;
-    if (Done done = std::exchange(m_done, nullptr)) {
-        done(m_result);
-    }
+    m_done(m_result);
 }
 
 }  // namespace varnow

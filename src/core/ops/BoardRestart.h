@@ -6,6 +6,7 @@
 
 #include "ops/BoardContext.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 
 namespace varnow {
 
@@ -63,7 +64,7 @@ private:
     bool m_connect = true;
     std::string m_mcuId;  // of the board that restarts
     RestartResult m_result;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

@@ -80,9 +80,7 @@ void BulkRead::OnPortLost() {
 }
 
 void BulkRead::Finish(BulkOutcome outcome, std::string command) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        done(Outcome<BulkOutcome>{outcome, std::move(command)});
-    }
+    m_done(Outcome<BulkOutcome>{outcome, std::move(command)});
 }
 
 }  // namespace varnow

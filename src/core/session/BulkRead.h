@@ -7,6 +7,7 @@
 
 #include "common/Bytes.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 
 namespace varnow {
 
@@ -63,7 +64,7 @@ private:
     std::string m_text;
     std::uint64_t m_startedMs = 0;
     bool m_overflow = false;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

@@ -65,9 +65,7 @@ bool SettingsWrite::SendText() {
 }
 
 void SettingsWrite::Finish(SettingsWriteOutcome outcome, std::string command) {
-    if (Done done = std::exchange(m_done, nullptr)) {
-        done(Outcome<SettingsWriteOutcome>{outcome, std::move(command)});
-    }
+    m_done(Outcome<SettingsWriteOutcome>{outcome, std::move(command)});
 }
 
 }  // namespace varnow

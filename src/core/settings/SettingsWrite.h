@@ -4,6 +4,7 @@
 #include <string>
 
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 #include "ui/Messenger.h"
 
 namespace varnow {
@@ -49,7 +50,7 @@ private:
     bool m_asked = false;  // the board said "600 "
     bool m_textSent = false;
     bool m_stalled = false;
-    Done m_done;
+    ChainEnd<Done> m_done;
 };
 
 }  // namespace varnow

@@ -366,8 +366,7 @@ void UploadChain::OnPortLost() {
 
 void UploadChain::Finish(UploadOutcome outcome, std::string command) {
     m_link.CancelTimer(kTimerStoringClock);
-    Done done = std::exchange(m_done, nullptr);
-    if (!done) {
+    if (!m_done) {
         return;
     }
     m_stage = UploadStage::Ended;
@@ -385,7 +384,7 @@ void UploadChain::Finish(UploadOutcome outcome, std::string command) {
             result.firmwareFollows = true;
         }
     }
-    done(result);
+    m_done(result);
 }
 
 }  // namespace varnow

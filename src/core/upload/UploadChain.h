@@ -8,6 +8,7 @@
 #include "package/CheckedPackage.h"
 #include "package/PackageFormat.h"
 #include "session/Chain.h"
+#include "session/ChainEnd.h"
 #include "ui/Messenger.h"
 #include "upload/ImageHeadRead.h"
 #include "upload/UploadOutcome.h"
@@ -78,7 +79,7 @@ private:
 
     Messenger& m_messenger;
     ImageHeadRead m_headRead;
-    Done m_done;
+    ChainEnd<Done> m_done;
     UploadOptions m_options;
     std::string m_heldHash;
     PackageRef m_package;
