@@ -16,6 +16,9 @@ constexpr std::array kBoardValues{
     BoardValue{"kofs-capacity", "get sys kofs",
                "the size of the board's KOFS file system in KiB, as the board tells it",
                kTextKofsCapacity, IsDecimalNumber},
+    BoardValue{"kofs-id", "get id kofs",
+               "the name the board gives its KOFS file system, as the board tells it", kTextKofsId,
+               IsPrintableLine},
 };
 
 }  // namespace

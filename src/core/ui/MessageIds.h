@@ -329,6 +329,7 @@ enum MessageId : int {
     kTextAskMenu = 639,
     kTextScriptState = 640,
     kTextKofsCapacity = 641,
+    kTextKofsId = 642,
 };
 
 }  // namespace varnow
