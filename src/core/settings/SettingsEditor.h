@@ -98,6 +98,10 @@ private:
         bool (*changed)(const EnvironmentData& before, const EnvironmentData& after) = nullptr;
     };
     static const std::vector<KeyRow>& Keys();
+    template <auto Field, int Id>
+    static KeyRow Ipv4Row(const char* key);
+    template <std::uint32_t Bit, bool WlanAdvanced::Enabled::*Open, void (WlanAdvanced::*Set)(bool)>
+    static KeyRow AdvancedFlagRow(const char* key);
     static const KeyRow* Row(const std::string& key);
     static bool Wireless(const KeyRow& row);
 
@@ -105,8 +109,7 @@ private:
     Refusal PageLock(Page page, const std::string& key);
     Refusal TypeAddress(V key, V value, int field);
     Refusal ApplyCredentials(V key, V value);
-    Refusal ApplyAdvancedFlag(V key, V value, bool open, const std::string& condition,
-                              void (WlanAdvanced::*set)(bool));
+    Refusal ApplyAdvancedFlag(V key, V value, bool open, void (WlanAdvanced::*set)(bool));
     std::string TopologyCondition();
     std::string PhyCondition() const;
 
