@@ -34,12 +34,13 @@ struct BoardConfig {
 // One reply line that goes wrong on its way: the `line`-th line (from 0) of the answer to the
 // `occurrence`-th time (from 0) the command `command` is received.
 struct LineFault {
-    enum class Kind { Drop, Garble, Delay };
+    enum class Kind { Drop, Garble, Delay, Replace };
     std::string command;  // the whole command line, as the board received it
     int occurrence = 0;
     int line = 0;
     Kind kind = Kind::Drop;
     std::uint64_t delayMs = 0;  // Delay: this much later than it would come
+    std::string text;           // Replace: the line that comes instead
     int seen = 0;               // times the command was answered since the fault was set
 };
 

@@ -1,5 +1,5 @@
 // How the simulated board's replies go out, with the transport faults a test asked for: lines
-// dropped, garbled or delayed.
+// dropped, garbled, delayed or replaced.
 #include "SimBoard.h"
 #include "SimBoardParts.h"
 
@@ -52,6 +52,9 @@ bool SimBoard::ApplyLineFault(std::string& line) {
             return false;
         case LineFault::Kind::Delay:
             m_faults.delayNextReplyMs = happened.delayMs;
+            return false;
+        case LineFault::Kind::Replace:
+            line = happened.text;
             return false;
     }
     return false;

@@ -325,6 +325,13 @@ TEST_F(InfoChainsTest, EveryValueIsAskedWithItsOneQuestionAndKeptOnlyInItsForm) 
     }
 
     const BoardValue& capacity = *FindBoardValue("kofs-capacity");
+    // A reply the board ends with "502 " instead of "410 OK" is whole, as the connect takes it.
+    board.faults().lineFault =
+        sim::LineFault{"get sys kofs", 0, 1, sim::LineFault::Kind::Replace, 0, "502 no more"};
+    const ValueResult ended502 = Run<ReadValueOperation>(capacity)->result();
+    EXPECT_EQ(ended502.outcome.code, ValueOutcome::Read);
+    EXPECT_EQ(ended502.value, "3741");
+
     struct Case {
         const char* what;
         std::function<void(sim::BoardFaults&)> fault;

@@ -71,7 +71,7 @@ void NetworkInfoRead::Query(std::size_t step) {
         return WalkTables();
     }
     const Step& current = kSteps[step];
-    m_query.Start(std::string("pid ") + current.query + "\r", 1s, true,
+    m_query.Start(std::string("pid ") + current.query + "\r", 1s, {.refusedBy501 = true},
                   [this, step](const auto& outcome, const std::string& value) {
                       if (!Answered(outcome)) {
                           return;

@@ -53,20 +53,19 @@ void ProductInfoRead::ReadMac() {
     if (!PortStillOpen()) {
         return;
     }
-    m_query.Start("get id fib mac\r", 1s, false,
-                  [this](const auto& outcome, const std::string& mac) {
-                      if (Answered(outcome)) {
-                          m_info.mac = mac;
-                          ReadUptime();
-                      }
-                  });
+    m_query.Start("get id fib mac\r", 1s, {}, [this](const auto& outcome, const std::string& mac) {
+        if (Answered(outcome)) {
+            m_info.mac = mac;
+            ReadUptime();
+        }
+    });
 }
 
 void ProductInfoRead::ReadUptime() {
     if (!PortStillOpen()) {
         return;
     }
-    m_query.Start("get sys uptime\r", 1s, false,
+    m_query.Start("get sys uptime\r", 1s, {},
                   [this](const auto& outcome, const std::string& uptime) {
                       if (Answered(outcome)) {
                           m_info.uptimeReply = uptime;

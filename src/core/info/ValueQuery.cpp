@@ -4,9 +4,9 @@
 
 namespace varnow {
 
-void ValueQuery::Start(std::string command, ReplyTimeout timeout, bool refusable, Done done) {
+void ValueQuery::Start(std::string command, ReplyTimeout timeout, QueryEnds ends, Done done) {
     m_command = std::move(command);
-    m_refusable = refusable;
+    m_ends = ends;
     m_value.clear();
     m_done = std::move(done);
     Send(Command{
@@ -28,8 +28,8 @@ Reply ValueQuery::OnLine(const ReplyLine& line) {
     if (line.empty()) {
         return Reply::Pending;
     }
-    const bool ok = line.StartsWith("410 OK");
-    const bool refused = m_refusable && line.StartsWith("501 ");
+    const bool ok = line.StartsWith("410 OK") || (m_ends.endedBy502 && line.StartsWith("502 "));
+    const bool refused = m_ends.refusedBy501 && line.StartsWith("501 ");
     if (!ok && !refused) {
         m_value = line.text;
         return Reply::Pending;

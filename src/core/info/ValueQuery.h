@@ -15,6 +15,12 @@ enum class QueryOutcome {
     PortLost,
 };
 
+// Which lines besides "410 OK" end a query's reply; any other line is a value.
+struct QueryEnds {
+    bool refusedBy501 = false;  // a line beginning "501 " refuses the query
+    bool endedBy502 = false;    // a line beginning "502 " ends it as "410 " does
+};
+
 // One query of a value: the board answers with the value's line (the last of several wins)
 // and "410 OK". Empty lines are not values.
 class ValueQuery : private Chain {
@@ -22,8 +28,7 @@ public:
     using Done = std::function<void(const Outcome<QueryOutcome>&, const std::string& value)>;
 
     explicit ValueQuery(BoardLink& link) : Chain(link) {}
-    // `refusable`: a line beginning "501 " refuses the query; otherwise it is a value like any.
-    void Start(std::string command, ReplyTimeout timeout, bool refusable, Done done);
+    void Start(std::string command, ReplyTimeout timeout, QueryEnds ends, Done done);
 
 private:
     Reply OnLine(const ReplyLine& line);
@@ -32,7 +37,7 @@ private:
     void Finish(QueryOutcome outcome);
 
     std::string m_command;
-    bool m_refusable = false;
+    QueryEnds m_ends;
     std::string m_value;
     ChainEnd<Done> m_done;
 };

@@ -59,7 +59,7 @@ void ReadImageHashOperation::Begin() {
     if (!link().portOpen()) {
         return Finish(H::NoBoard);
     }
-    m_query.Start(std::string(kCommand) + "\r", 1s, true,
+    m_query.Start(std::string(kCommand) + "\r", 1s, {.refusedBy501 = true},
                   [this](const Outcome<QueryOutcome>& outcome, const std::string& value) {
                       m_result.hash = value;
                       switch (outcome.code) {

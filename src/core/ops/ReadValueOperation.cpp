@@ -43,7 +43,8 @@ void ReadValueOperation::Begin() {
         return Finish(V::NoBoard);
     }
     const BoardValue& asked = *m_result.asked;
-    m_query.Start(std::string(asked.command) + "\r", 1s, true,
+    // "502 " ends the reply as "410 " does, as the connect takes it for the same questions.
+    m_query.Start(std::string(asked.command) + "\r", 1s, {.refusedBy501 = true, .endedBy502 = true},
                   [this, &asked](const Outcome<QueryOutcome>& outcome, const std::string& line) {
                       switch (outcome.code) {
                           case QueryOutcome::Answered:
