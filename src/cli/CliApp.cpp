@@ -20,8 +20,7 @@ struct Parsed {
     CliOptions options;
     std::string language;
     std::vector<std::unique_ptr<Subcommand>> commands;
-    std::map<const CLI::App*, Subcommand*> byApp;
-    std::vector<std::pair<CLI::App*, const Subcommand*>> detailed;  // commands with details
+    std::map<CLI::App*, Subcommand*> byApp;
 };
 
 // What each group of commands is for (its help adds the commands it holds; a group without
@@ -93,9 +92,6 @@ void Define(CLI::App& app, Parsed& parsed) {
         sub->fallthrough();
         command->Define(*sub);
         parsed.byApp[sub] = command.get();
-        if (!command->Details().empty()) {
-            parsed.detailed.emplace_back(sub, command.get());
-        }
     }
 }
 
@@ -103,14 +99,16 @@ void Define(CLI::App& app, Parsed& parsed) {
 // follow its translated description. What lacks its Korean, listed.
 std::vector<std::string> Localized(CLI::App& app, const Parsed& parsed, Language language) {
     std::vector<std::string> missing = LocalizeHelp(app, language);
-    for (const auto& [sub, command] : parsed.detailed) {
-        sub->description(sub->get_description() + " (" + command->Details() + ")");
+    for (const auto& [sub, command] : parsed.byApp) {
+        if (const std::string details = command->Details(); !details.empty()) {
+            sub->description(sub->get_description() + " (" + details + ")");
+        }
     }
     return missing;
 }
 
 Subcommand* Chosen(const CLI::App& app, const Parsed& parsed) {
-    for (const CLI::App* sub : app.get_subcommands()) {
+    for (CLI::App* sub : app.get_subcommands()) {
         const auto found = parsed.byApp.find(sub);
         if (found != parsed.byApp.end()) {
             return found->second;

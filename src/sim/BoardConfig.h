@@ -51,20 +51,17 @@ struct BoardFaults {
     int garbleReplies = 0;  // the next N replies arrive with their code damaged
     std::uint64_t delayNextReplyMs = 0;
     std::set<std::string, std::less<>> ignoredCommands;              // echoed, never answered
-    std::set<std::string, std::less<>> refusedCommands;              // "501 ": not known
+    std::set<std::string, std::less<>> refusedCommands;              // "501 ": not known here
     std::map<std::string, std::uint64_t, std::less<>> lateCommands;  // answered N ms late
     bool wrongHash = false;                // "get id kofs hash" reports another hash
     bool upperCaseHash = false;            // the right hash, in upper-case digits
-    bool noHashCommand = false;            // "501 " to "get id kofs hash"
     bool silentAfterStored = false;        // "412 " and then nothing
     std::size_t unplugAfterTextBytes = 0;  // the cable goes once, after this much upload text
-    bool noSettings = false;               // "501 " to "send envs"
     bool settingsRefused = false;          // "501 " to "recv envs"
     bool settingsTwice600 = false;         // "600 " twice to "recv envs"
     bool settingsEarly412 = false;         // "412 " before "600 " to "recv envs"
     bool settingsReplaced = false;         // a sound block is taken, but another is stored
     bool ispRefused = false;               // the boot loader will not unlock its flash
-    bool noCertificates = false;           // "501 " to "send envc"
     bool certificatesRefused = false;      // "501 " to "recv envc"
     std::string certificateReply = "410 stored";  // to a sound block after "recv envc"; "": none
     // Interface queries by name ("net0 ipaddr6 1", "net1 mode"): answered "501 ", or not at all.

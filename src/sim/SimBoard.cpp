@@ -269,16 +269,16 @@ void SimBoard::HandleLine(const std::string& line) {
     if (m_faults.ignoredCommands.count(best->first) != 0) {
         return;
     }
-    if (m_faults.refusedCommands.count(best->first) != 0) {
-        Reply("501 unknown command");
-        return;
-    }
     if (const auto late = m_faults.lateCommands.find(best->first);
         late != m_faults.lateCommands.end()) {
         m_faults.delayNextReplyMs = late->second;
     }
     if (Locked(best->first)) {
         Reply("504 login required");
+        return;
+    }
+    if (m_faults.refusedCommands.count(best->first) != 0) {
+        Reply("501 not known");
         return;
     }
     const std::string_view arguments =

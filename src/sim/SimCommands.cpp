@@ -114,10 +114,6 @@ const SimBoard::CommandTable& SimBoard::Commands() {
          }},
         {"get id kofs hash",
          [](SimBoard& board, std::string_view) {
-             if (board.m_faults.noHashCommand) {
-                 board.Reply("501 no such id");
-                 return;
-             }
              std::string hash = ImageHashOf(board.m_kofs);
              if (board.m_faults.wrongHash) {
                  hash[0] = hash[0] == '0' ? '1' : '0';
@@ -193,13 +189,7 @@ const SimBoard::CommandTable& SimBoard::Commands() {
              board.Restart(false);
          }},
         {"send envs",
-         [](SimBoard& board, std::string_view) {
-             if (board.m_faults.noSettings) {
-                 board.Reply("501 no settings");
-                 return;
-             }
-             board.SendBulk(board.m_environment);
-         }},
+         [](SimBoard& board, std::string_view) { board.SendBulk(board.m_environment); }},
         {"recv envs",
          [](SimBoard& board, std::string_view) {
              if (board.m_faults.settingsRefused) {
@@ -220,7 +210,7 @@ const SimBoard::CommandTable& SimBoard::Commands() {
          }},
         {"send envc",
          [](SimBoard& board, std::string_view) {
-             if (board.m_faults.noCertificates || board.m_certificates.empty()) {
+             if (board.m_certificates.empty()) {
                  board.Reply("501 no certificates");
                  return;
              }

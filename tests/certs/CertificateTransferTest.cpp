@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CertificateImage.h"
-#include "session/ResultDescription.h"
 #include "certs/CertificateBlock.h"
 #include "ops/CertificateOperations.h"
+#include "session/ResultDescription.h"
 #include "support/BoardFixture.h"
 #include "support/TestCertificates.h"
 #include "ui/MessageIds.h"
@@ -49,7 +49,7 @@ TEST_F(CertificateTransferTest, AReadEndsWithARecordStoreWhateverTheBoardAnswers
     };
     const Case cases[] = {
         {"the factory block", [](sim::BoardFaults&) {}, CertificateReadOutcome::Read, true},
-        {"501 ", [](sim::BoardFaults& f) { f.noCertificates = true; },
+        {"501 ", [](sim::BoardFaults& f) { f.refusedCommands = {"send envc"}; },
          CertificateReadOutcome::NoBlock, false},
         {"silence", [](sim::BoardFaults& f) { f.ignoredCommands = {"send envc"}; },
          CertificateReadOutcome::TimedOut, false},

@@ -603,7 +603,7 @@ TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
              f.settingsReplaced = true;
          })},
         {20, {"cert", "import", plainCertificate, "--yes"}, {}},
-        {21, {"cert", "show"}, faults([](auto& f) { f.noCertificates = true; })},
+        {21, {"cert", "show"}, faults([](auto& f) { f.refusedCommands = {"send envc"}; })},
         {22, {"cert", "import", identity, "--yes"}, faults([](auto& f) {
              f.certificatesRefused = true;
          })},
@@ -611,7 +611,7 @@ TEST_F(CliTest, EveryExitStatusOfTheTableIsReachedAsDocumented) {
              f.lineFault = sim::LineFault{"get id fib mac", 0, 0, sim::LineFault::Kind::Garble};
          })},
         {24, {"records", "list", "--records", unreachableRecords}, {}},
-        {25, {"upload", image}, faults([](auto& f) { f.noHashCommand = true; })},
+        {25, {"upload", image}, faults([](auto& f) { f.refusedCommands = {"get id kofs hash"}; })},
         {130, {"upload", image}, [](VirtualBoardAccess& access) { access.InterruptAfter(30); }},
     };
     std::set<int> reached;

@@ -197,7 +197,7 @@ TEST_F(CliRecordsTest, AnUploadStoppedOrLeftUnverifiableIsOnRecordAsWhatItIs) {
     });
     ASSERT_EQ(stopped.status, 130);
     const CliResult unverifiable = Cli({"upload", image}, [](testing::VirtualBoardAccess& access) {
-        access.board().faults().noHashCommand = true;
+        access.board().faults().refusedCommands = {"get id kofs hash"};
     });
     ASSERT_EQ(unverifiable.status, 25);
 

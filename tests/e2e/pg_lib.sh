@@ -4,6 +4,7 @@
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2> /dev/null | sort -V | tail -1)
 [ -x "$pgbin/initdb" ] || fail "PostgreSQL's server is not installed (apt-get install postgresql)"
 pg=$(mktemp -d)
+[ "$(id -u)" = 0 ] && chown nobody "$pg"
 as_pg() {
     if [ "$(id -u)" = 0 ]; then
         (cd "$pg" && runuser -u nobody -- "$@")
@@ -21,6 +22,10 @@ start_pg() {
     as_pg "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
         -o "-k $pg -c listen_addresses= -p $port -c fsync=off" start > /dev/null ||
         fail "the server did not start: $(tail -5 "$pg/server.log")"
+}
+# create_records_db: the empty database "records" on the server started, for records init.
+create_records_db() {
+    as_pg "$pgbin/createdb" -h "$pg" -p "$port" -U varnow records || fail "createdb failed"
 }
 stop_pg() { as_pg "$pgbin/pg_ctl" -D "$pg/data" -m fast -w stop > /dev/null 2>&1 || true; }
 trap 'stop_pg; rm -rf "$pg"; cleanup' EXIT

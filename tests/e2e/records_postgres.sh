@@ -13,10 +13,9 @@ mkpkg=$3
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/pg_lib.sh"
 port=5544
-[ "$(id -u)" = 0 ] && chown nobody "$pg"
 init_pg
 start_pg
-as_pg "$pgbin/createdb" -h "$pg" -p "$port" -U varnow records || fail "createdb failed"
+create_records_db
 export VARNOW_RECORDS="postgresql://varnow@/records?host=$pg&port=$port"
 # A database without the records is refused, and given them only by records init.
 status=0

@@ -40,7 +40,7 @@ as_pg "$pgbin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w -t 60 \
     -o "-k $pg -c listen_addresses=127.0.0.1 -p $port -c fsync=off -c ssl=on \
         -c ssl_cert_file=$pg/server.pem -c ssl_key_file=$pg/server.key" start > /dev/null ||
     fail "the server did not start: $(tail -5 "$pg/server.log")"
-as_pg "$pgbin/createdb" -h "$pg" -p "$port" -U varnow records || fail "createdb failed"
+create_records_db
 
 tcp="postgresql://varnow@127.0.0.1:$port/records"
 # records_init NAME ADDRESS: records init's exit status, its errors in $work/NAME.err.

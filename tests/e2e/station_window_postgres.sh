@@ -8,10 +8,9 @@ window_tests=$2
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/pg_lib.sh"
 port=5548
-[ "$(id -u)" = 0 ] && chown nobody "$pg"
 init_pg
 start_pg
-as_pg "$pgbin/createdb" -h "$pg" -p "$port" -U varnow records || fail "createdb failed"
+create_records_db
 export VARNOW_TEST_RECORDS="postgresql://varnow@/records?host=$pg&port=$port"
 VARNOW_RECORDS=$VARNOW_TEST_RECORDS "$cli" records init > /dev/null 2>&1 || fail "records init failed"
 

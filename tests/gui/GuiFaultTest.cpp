@@ -320,7 +320,8 @@ private slots:
     void uploadOfAnImage() {
         Sweep(Action::UploadImage,
               {BoardFault("wrong hash", [](sim::BoardFaults& f) { f.wrongHash = true; }),
-               BoardFault("no hash command", [](sim::BoardFaults& f) { f.noHashCommand = true; }),
+               BoardFault("no hash command",
+                          [](sim::BoardFaults& f) { f.refusedCommands = {"get id kofs hash"}; }),
                BoardFault("never finishes storing",
                           [](sim::BoardFaults& f) { f.silentAfterStored = true; })});
     }
@@ -332,8 +333,9 @@ private slots:
                           [](sim::BoardFaults& f) { f.unplugAfterTextBytes = 2000; })});
     }
     void openingTheSettings() {
-        Sweep(Action::OpenSettings,
-              {BoardFault("no settings", [](sim::BoardFaults& f) { f.noSettings = true; })});
+        Sweep(Action::OpenSettings, {BoardFault("no settings", [](sim::BoardFaults& f) {
+                  f.refusedCommands = {"send envs"};
+              })});
     }
     void writingSettingsAndRestarting() {
         Sweep(Action::WriteSettingsAndRestart,

@@ -289,8 +289,9 @@ TEST_F(InfoChainsTest, TheImageHashTellsWhetherTheBoardHoldsThePackagesImage) {
          ImageHashOutcome::Matches, kExitSuccess},
         {"another image", [](sim::BoardFaults& f) { f.wrongHash = true; }, held,
          ImageHashOutcome::Differs, kExitHashMismatch},
-        {"a firmware without the command", [](sim::BoardFaults& f) { f.noHashCommand = true; },
-         held, ImageHashOutcome::NotTold, kExitFirmwareTooOld},
+        {"a firmware without the command",
+         [](sim::BoardFaults& f) { f.refusedCommands = {"get id kofs hash"}; }, held,
+         ImageHashOutcome::NotTold, kExitFirmwareTooOld},
         {"a silent board", [](sim::BoardFaults& f) { f.silent = true; }, held,
          ImageHashOutcome::TimedOut, kExitBoardSilent},
     };

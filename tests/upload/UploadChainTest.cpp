@@ -133,7 +133,7 @@ TEST_F(UploadChainTest, ReportsWhatTheBoardSaysOfItsHash) {
          {200},
          true},
         {"no hash command: written, not verifiable",
-         [](sim::BoardFaults& f) { f.noHashCommand = true; },
+         [](sim::BoardFaults& f) { f.refusedCommands = {"get id kofs hash"}; },
          UploadOutcome::Unverifiable,
          {},
          true},

@@ -131,7 +131,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (option == "--upper-case-hash")
             options.faults.upperCaseHash = true;
         else if (option == "--no-hash")
-            options.faults.noHashCommand = true;
+            options.faults.refusedCommands.insert("get id kofs hash");
         else if (option == "--silent-after-stored")
             options.faults.silentAfterStored = true;
         else if (option == "--unplug-after-text")
@@ -139,11 +139,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (option == "--no-wlan")
             options.config.wlanRecords = false;
         else if (option == "--no-settings")
-            options.faults.noSettings = true;
+            options.faults.refusedCommands.insert("send envs");
         else if (option == "--settings-refused")
             options.faults.settingsRefused = true;
         else if (option == "--no-certificates")
-            options.faults.noCertificates = true;
+            options.faults.refusedCommands.insert("send envc");
         else if (option == "--certificates-refused")
             options.faults.certificatesRefused = true;
         else if (option == "--certificates-silent")
